@@ -1,0 +1,36 @@
+# Shared by the set-up scripts: installs missing Debian packages, configures and builds.
+set -euo pipefail
+
+TESSAL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TESSAL_BUILD_DIR="${TESSAL_BUILD_DIR:-$TESSAL_ROOT/build}"
+export DEBIAN_FRONTEND=noninteractive
+
+TESSAL_PACKAGES=(
+    cmake g++ make pkg-config ccache git
+    juce-modules-source libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev
+    libxinerama-dev libxcursor-dev libxcomposite-dev
+    libgtest-dev libbenchmark-dev xvfb xauth
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing_packages() {
+    local missing=()
+    for pkg in "${TESSAL_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update -q
+        as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
+    fi
+}
+
+configure_and_build() {
+    local build_type="$1"
+    shift
+    cmake -S "$TESSAL_ROOT" -B "$TESSAL_BUILD_DIR" -DCMAKE_BUILD_TYPE="$build_type" "$@"
+    cmake --build "$TESSAL_BUILD_DIR" -j"$(nproc)"
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+
+#include "engine/DelayLine.h"
+
+// ROOM: 12 early-reflection taps per side and an early allpass, in parallel with three input
+// diffusers per side feeding an 8-line feedback delay network (Hadamard matrix, one-pole damping,
+// per-line decay gains from the RT60, sine-modulated cubic reads).
+class RoomReverb
+{
+public:
+    struct Params
+    {
+        float size = 0.5f;
+        float decay = 2.2f;
+        float damping = 7000.0f;
+        float character = 0.5f;
+        float modulation = 0.3f;
+    };
+
+    static constexpr int numLines = 8;
+    static constexpr int numTaps = 12;
+    static constexpr std::array<float, numTaps> tapGain { 0.84f,  -0.72f, 0.66f, 0.58f, -0.52f, 0.46f,
+                                                          -0.41f, -0.36f, 0.31f, -0.27f, 0.23f, -0.19f };
+    static constexpr std::array<float, numTaps> tapGainR { 0.80f, 0.70f,  -0.64f, 0.57f,  0.51f, -0.45f,
+                                                           0.40f, -0.35f, -0.30f, 0.26f, -0.22f, 0.18f };
+    static constexpr std::array<float, numTaps> tapTimeMsL { 3.1f,  5.3f,  8.9f,  12.2f, 15.7f, 19.8f,
+                                                             24.1f, 28.9f, 34.6f, 40.2f, 47.3f, 55.8f };
+    static constexpr std::array<float, numTaps> tapTimeMsR { 3.9f,  6.6f,  9.8f,  13.4f, 17.2f, 21.3f,
+                                                             26.2f, 31.1f, 36.9f, 43.5f, 50.8f, 59.4f };
+    static constexpr std::array<float, numLines> lfoRateHz { 0.31f, 0.37f, 0.43f, 0.53f, 0.59f, 0.67f, 0.73f, 0.83f };
+    static constexpr std::array<float, numLines> lineBaseMs { 19.1f, 23.7f, 28.3f, 33.1f, 38.9f, 44.3f, 51.7f, 59.3f };
+    static constexpr float maxDecayGain = 0.99995f;
+
+    void prepare (double sampleRate);
+    void reset() noexcept;
+    void setParams (const Params& p, bool instant) noexcept;
+
+    // Writes one block of output for one block of (already faded) input.
+    void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
+
+    // Current and target values, for inspection.
+    float getTargetLineDelay (int k) const noexcept { return lines[(size_t) k].target; }
+    float getTargetTapDelay (int k, bool right) const noexcept { return (right ? tapsR : tapsL)[(size_t) k].target; }
+    float getTargetDecayGain (int k) const noexcept { return lines[(size_t) k].gainTarget; }
+    float getDampingCoefficient() const noexcept { return dampCoef; }
+    float getTargetEarlyLevel() const noexcept { return earlyLevel.target; }
+    float getTargetLateLevel() const noexcept { return lateLevel.target; }
+    float getTargetModulationDepth() const noexcept { return depth.target; }
+
+private:
+    struct Smoothed
+    {
+        float current = 0.0f, target = 0.0f, coef = 1.0f;
+        void step() noexcept { current += (target - current) * coef; }
+    };
+
+    struct Glide
+    {
+        float current = 0.0f, target = 0.0f;
+    };
+
+    struct Line
+    {
+        DelayLine delay;
+        float dampState = 0.0f;
+        float current = 0.0f, target = 0.0f;
+        float phase = 0.0f;
+        float gain = 0.0f, gainTarget = 0.0f;
+    };
+
+    void processSample (float xL, float xR, float& yL, float& yR) noexcept;
+
+    double sampleRate = 44100.0;
+    Params params;
+    std::array<Line, numLines> lines;
+    float gainCoef = 1.0f;
+    float dampCoef = 1.0f;
+    DelayLine earlyL, earlyR;
+    std::array<Glide, numTaps> tapsL, tapsR;
+    std::array<DelayLine, 6> diffusers;
+    DelayLine earlyAllpassL, earlyAllpassR;
+    float delaySlew = 0.03f;
+    float phaseStep = 0.0f;
+    Smoothed earlyLevel, lateLevel, depth;
+    std::array<int, 6> diffuserLength {};
+    int earlyAllpassLengthL = 1, earlyAllpassLengthR = 1;
+};

@@ -1,0 +1,143 @@
+#include "plugin/PluginProcessor.h"
+
+#include <cmath>
+
+TessalAudioProcessor::TessalAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    namespace ID = ParameterIDs;
+    typeParam = parameters.getRawParameterValue (ID::type);
+    preDelayParam = parameters.getRawParameterValue (ID::preDelay);
+    sizeParam = parameters.getRawParameterValue (ID::size);
+    decayParam = parameters.getRawParameterValue (ID::decay);
+    dampingParam = parameters.getRawParameterValue (ID::damping);
+    characterParam = parameters.getRawParameterValue (ID::character);
+    modulationParam = parameters.getRawParameterValue (ID::modulation);
+    widthParam = parameters.getRawParameterValue (ID::width);
+    lowCutParam = parameters.getRawParameterValue (ID::lowCut);
+    highCutParam = parameters.getRawParameterValue (ID::highCut);
+    smartParam = parameters.getRawParameterValue (ID::smart);
+    strengthParam = parameters.getRawParameterValue (ID::strength);
+    duckParam = parameters.getRawParameterValue (ID::duck);
+    mixParam = parameters.getRawParameterValue (ID::mix);
+    outputGainParam = parameters.getRawParameterValue (ID::outputGain);
+
+    // Usable before the host's first prepareToPlay.
+    engine.prepare (44100.0);
+}
+
+TessalAudioProcessor::~TessalAudioProcessor() = default;
+
+const juce::String TessalAudioProcessor::getName() const { return "TESSAL"; }
+
+void TessalAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine.prepare (sampleRate);
+    meterHoldL = meterHoldR = meterHoldWet = 0.0f;
+}
+
+void TessalAudioProcessor::releaseResources() {}
+
+ReverbEngine::Settings TessalAudioProcessor::readSettings() const noexcept
+{
+    ReverbEngine::Settings s;
+    s.type = static_cast<int> (std::lround (typeParam->load()));
+    s.preDelay = preDelayParam->load();
+    s.size = sizeParam->load();
+    s.decay = decayParam->load();
+    s.damping = dampingParam->load();
+    s.character = characterParam->load();
+    s.modulation = modulationParam->load();
+    s.width = widthParam->load();
+    s.lowCut = lowCutParam->load();
+    s.highCut = highCutParam->load();
+    s.smart = smartParam->load() > 0.5f;
+    s.strength = strengthParam->load();
+    s.duck = duckParam->load();
+    s.mix = mixParam->load();
+    s.outputGain = outputGainParam->load();
+    return s;
+}
+
+void TessalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    if (buffer.getNumChannels() < 2 || numSamples == 0)
+        return;
+
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getWritePointer (1);
+    const auto settings = readSettings();
+
+    engine.clearBlockPeaks();
+    ReverbEngine::forEachChunk (numSamples,
+                                [&] (int offset, int length)
+                                { engine.processChunk (left + offset, right + offset, length, settings); });
+    publishMeters();
+}
+
+void TessalAudioProcessor::publishMeters() noexcept
+{
+    const auto hold = [] (float held, float peak, float fall) { return held < peak ? peak : held * fall; };
+    meterHoldL = hold (meterHoldL, engine.getBlockPeakL(), 0.92f);
+    meterHoldR = hold (meterHoldR, engine.getBlockPeakR(), 0.92f);
+    meterHoldWet = hold (meterHoldWet, engine.getBlockWetPeak(), 0.9f);
+    outputPeakL.exchange (meterHoldL);
+    outputPeakR.exchange (meterHoldR);
+    wetPeak.exchange (meterHoldWet);
+    activeAlgorithms.exchange (engine.getActiveAlgorithmMask());
+}
+
+double TessalAudioProcessor::getTailLengthSeconds() const
+{
+    return 1.3 * static_cast<double> (decayParam->load()) + 0.001 * static_cast<double> (preDelayParam->load())
+           + 0.2;
+}
+
+bool TessalAudioProcessor::acceptsMidi() const { return false; }
+bool TessalAudioProcessor::producesMidi() const { return false; }
+
+juce::AudioProcessorEditor* TessalAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool TessalAudioProcessor::hasEditor() const { return true; }
+
+// Presets live in the editor's preset bar; the host sees one unnamed program.
+int TessalAudioProcessor::getNumPrograms() { return 1; }
+int TessalAudioProcessor::getCurrentProgram() { return 0; }
+void TessalAudioProcessor::setCurrentProgram (int) {}
+const juce::String TessalAudioProcessor::getProgramName (int) { return {}; }
+void TessalAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void TessalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = parameters.copyState();
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TessalAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // Anything unrecognised is ignored: a host may hand back a damaged or foreign block.
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+bool TessalAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    return layout.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
+           && layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TessalAudioProcessor();
+}
