@@ -4,6 +4,9 @@ set -euo pipefail
 TESSAL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TESSAL_BUILD_DIR="${TESSAL_BUILD_DIR:-$TESSAL_ROOT/build}"
 export DEBIAN_FRONTEND=noninteractive
+# Lets ccache reuse objects between checkouts in different folders (CI builds a fresh clone).
+export CCACHE_BASEDIR="$TESSAL_ROOT"
+export CCACHE_NOHASHDIR=true
 
 TESSAL_PACKAGES=(
     cmake g++ make pkg-config ccache git
