@@ -6,26 +6,26 @@ namespace
 {
 constexpr float earlyAllpassGain = 0.45f;
 constexpr float diffuserGain = 0.62f;
-constexpr float lineScaleNorm = 0.35355339059327373f; // 1 / sqrt (8)
-
-// Sylvester-ordered Hadamard transform of eight values (three butterfly stages).
-inline void hadamard8 (std::array<float, 8>& v) noexcept
-{
-    for (int span = 1; span < 8; span <<= 1)
-        for (int i = 0; i < 8; i += span << 1)
-            for (int j = i; j < i + span; ++j)
-            {
-                const float a = v[(size_t) j], b = v[(size_t) (j + span)];
-                v[(size_t) j] = a + b;
-                v[(size_t) (j + span)] = a - b;
-            }
-}
+constexpr float feedbackNorm = 0.35355339059327373f; // 1 / sqrt (8)
 
 int scaledLength (int samplesAt48k, double fs)
 {
     return std::max (1, static_cast<int> (std::lround (samplesAt48k * fs / 48000.0)));
 }
 } // namespace
+
+// Three butterfly stages instead of a 64-term matrix product.
+void RoomReverb::applyHadamard (std::array<float, numLines>& v) noexcept
+{
+    for (size_t span = 1; span < numLines; span <<= 1)
+        for (size_t i = 0; i < numLines; i += span << 1)
+            for (size_t j = i; j < i + span; ++j)
+            {
+                const float a = v[j], b = v[j + span];
+                v[j] = a + b;
+                v[j + span] = a - b;
+            }
+}
 
 void RoomReverb::prepare (double fs)
 {
@@ -177,11 +177,11 @@ void RoomReverb::processSample (float xL, float xR, float& yL, float& yR) noexce
         y[k] = line.gain * line.dampState;
     }
 
-    hadamard8 (y);
+    applyHadamard (y);
     const float injection[numLines] = { 0.5f * dL,  0.5f * dR,  -0.5f * dL, 0.5f * dR,
                                         -0.5f * dL, -0.5f * dR, 0.5f * dL,  -0.5f * dR };
     for (size_t k = 0; k < numLines; ++k)
-        lines[k].delay.write (lineScaleNorm * y[k] + injection[k]);
+        lines[k].delay.write (feedbackNorm * y[k] + injection[k]);
 
     earlyLevel.step();
     lateLevel.step();

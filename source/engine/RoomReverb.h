@@ -33,6 +33,9 @@ public:
     static constexpr std::array<float, numLines> lineBaseMs { 19.1f, 23.7f, 28.3f, 33.1f, 38.9f, 44.3f, 51.7f, 59.3f };
     static constexpr float maxDecayGain = 0.99995f;
 
+    // Sylvester-ordered (natural order) Hadamard transform of eight values, unnormalised.
+    static void applyHadamard (std::array<float, numLines>& v) noexcept;
+
     void prepare (double sampleRate);
     void reset() noexcept;
     void setParams (const Params& p, bool instant) noexcept;

@@ -1,0 +1,186 @@
+#include "engine/SpringReverb.h"
+
+#include "engine/FastMath.h"
+
+namespace
+{
+constexpr double pi = 3.14159265358979323846;
+}
+
+void SpringReverb::prepare (double fs)
+{
+    sampleRate = fs;
+    int minStretch = 31, maxStretch = 1;
+    for (size_t s = 0; s < springs.size(); ++s)
+    {
+        auto& spring = springs[s];
+        spring.line.prepare (samplesFor (0.2, fs));
+        spring.stretch = static_cast<int> (std::min (std::max (std::lround (fs / stretchHz[s]), 1L), 31L));
+        spring.transitionHz = static_cast<float> (fs / (2.0 * spring.stretch));
+
+        const double cutoff = 0.95 * spring.transitionHz;
+        const double designHz = cutoff < 10.0 ? 10.0 : std::min (0.45 * fs, cutoff);
+        spring.lowPass1 = Biquad::lowPass (designHz, fs, 1.0824);
+        spring.lowPass2 = Biquad::lowPass (designHz, fs, 2.6132);
+        spring.dcR = static_cast<float> (std::exp (-2.0 * pi * 12.0 / fs));
+
+        minStretch = std::min (minStretch, spring.stretch);
+        maxStretch = std::max (maxStretch, spring.stretch);
+    }
+    // A run must not reach back past any stage's stretch, nor wrap onto the slots it reads.
+    runLength = std::max (1, std::min ({ maxRun, minStretch, stageRing - maxStretch }));
+
+    inputHighPass = Biquad::highPass (std::min (0.45 * fs, 90.0), fs, 1.4142);
+    delaySlew = 0.02f;
+    dripCoef = FastMath::onePoleCoefficient (0.05, fs);
+    gainCoef = FastMath::onePoleCoefficient (0.03, fs);
+
+    reset();
+    setParams (params, true);
+}
+
+void SpringReverb::reset() noexcept
+{
+    for (auto& spring : springs)
+    {
+        spring.line.reset();
+        spring.lowPass1.reset();
+        spring.lowPass2.reset();
+        spring.dcPrevIn = spring.dcPrevOut = 0.0f;
+        // The damping state is cleared too: a reset spring must start from silence.
+        spring.dampState = 0.0f;
+        spring.noiseCounter = 0;
+        spring.noiseTarget = spring.noise = 0.0f;
+        for (auto& stage : spring.stages)
+            stage.fill (0.0f);
+        spring.stagePos = 0;
+    }
+    inputHighPass.reset();
+    random = seed;
+}
+
+void SpringReverb::setParams (const Params& p, bool instant) noexcept
+{
+    params = p;
+    const double fs = sampleRate;
+    const double scale = p.size < 0.0f ? 0.6 : 0.6 + 0.8 * std::min ((double) p.size, 1.0);
+    const double a = p.character < 0.0f ? 0.42 : 0.42 + 0.33 * std::min ((double) p.character, 1.0);
+    dripTarget = static_cast<float> (a);
+    const double decay = std::max ((double) p.decay, 0.01);
+
+    for (size_t s = 0; s < springs.size(); ++s)
+    {
+        auto& spring = springs[s];
+        const double delay = baseDelaySeconds[s] * scale * fs;
+        spring.delayTarget = static_cast<float> (delay);
+        const double loopSeconds = (2.0 * delay + numStages * spring.stretch * (1.0 - a) / (1.0 + a)) / fs;
+        spring.gainTarget =
+            static_cast<float> (std::min ({ std::pow (10.0, -3.0 * loopSeconds / decay), 0.99995, (double) maxGain }));
+        spring.dampCoef = p.damping >= spring.transitionHz ? 1.0f : FastMath::dampingCoefficient (p.damping, fs);
+    }
+    modulationDepth = static_cast<float> (std::min (std::max ((double) p.modulation, 0.0), 1.0) * 0.0006 * fs);
+
+    if (instant)
+    {
+        for (auto& spring : springs)
+        {
+            spring.delay = spring.delayTarget;
+            spring.gain = spring.gainTarget;
+        }
+        drip = dripTarget;
+    }
+}
+
+float SpringReverb::nextNoiseTarget() noexcept
+{
+    random = random * 1664525u + 1013904223u;
+    return (static_cast<float> (random >> 8) * (1.0f / 16777216.0f) * 2.0f - 1.0f) * modulationDepth;
+}
+
+void SpringReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
+{
+    for (int offset = 0; offset < numSamples; offset += runLength)
+    {
+        const int n = std::min (runLength, numSamples - offset);
+        processRun (inL + offset, inR + offset, outL + offset, outR + offset, n);
+    }
+}
+
+// Per sample everything but the dispersion chains runs in the plain order; the chains then run
+// stage by stage over the whole run for all three springs, which gives the same arithmetic (each
+// stage still sees its samples in order) while the independent samples keep the pipeline full.
+void SpringReverb::processRun (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    float drive[maxRun], dripAt[maxRun];
+    float chain[numSprings][maxRun];
+    float outputTap[numSprings][maxRun];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float h = inputHighPass.process (0.5f * (inL[i] + inR[i]));
+        drive[i] = std::tanh (1.6f * h);
+        drip += (dripTarget - drip) * dripCoef;
+        dripAt[i] = drip;
+
+        for (size_t s = 0; s < springs.size(); ++s)
+        {
+            auto& spring = springs[s];
+            spring.delay = FastMath::slewToward (spring.delay, spring.delayTarget, delaySlew);
+            if (spring.noiseCounter == 2047)
+            {
+                spring.noiseCounter = 0;
+                spring.noiseTarget = nextNoiseTarget();
+            }
+            else
+            {
+                ++spring.noiseCounter;
+            }
+            spring.noise += (spring.noiseTarget - spring.noise) * 0.0004f;
+
+            // The line's write index stands at the start of the run, i samples behind this sample's.
+            const float t = spring.delay + spring.noise;
+            const float maxDelay = spring.line.getMaxDelay();
+            const float offset = static_cast<float> (i);
+            const float r1 = spring.line.readCubic (std::min (std::max (2.0f, t), maxDelay) - offset);
+            outputTap[s][i] = spring.line.readCubic (std::min (std::max (2.0f, 2.0f * t), maxDelay) - offset);
+
+            const float y = spring.dcR * spring.dcPrevOut + r1 - spring.dcPrevIn;
+            spring.dcPrevIn = r1;
+            spring.dcPrevOut = y;
+            spring.gain += (spring.gainTarget - spring.gain) * gainCoef;
+            chain[s][i] = spring.gain * y + 0.625f * drive[i];
+        }
+    }
+
+    for (int stage = 0; stage < numStages; ++stage)
+        for (size_t s = 0; s < springs.size(); ++s)
+        {
+            auto& ring = springs[s].stages[(size_t) stage];
+            const int pos = springs[s].stagePos, k = springs[s].stretch;
+            for (int i = 0; i < n; ++i)
+            {
+                const float d = ring[(size_t) ((pos + i - k) & (stageRing - 1))];
+                const float v = chain[s][i] - dripAt[i] * d;
+                ring[(size_t) ((pos + i) & (stageRing - 1))] = v;
+                chain[s][i] = dripAt[i] * v + d;
+            }
+        }
+
+    for (size_t s = 0; s < springs.size(); ++s)
+    {
+        auto& spring = springs[s];
+        spring.stagePos = (spring.stagePos + n) & (stageRing - 1);
+        for (int i = 0; i < n; ++i)
+        {
+            const float filtered = spring.lowPass2.process (spring.lowPass1.process (chain[s][i]));
+            spring.dampState += (filtered - spring.dampState) * spring.dampCoef;
+            spring.line.write (spring.dampState);
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        outL[i] = 0.72f * (outputTap[0][i] + 0.55f * outputTap[2][i]);
+        outR[i] = 0.72f * (outputTap[1][i] - 0.55f * outputTap[2][i]);
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/Biquad.h"
+#include "engine/DelayLine.h"
+
+// SPRING: three recirculating springs fed by one high-passed, softly saturated mono input. Each
+// spring's feedback passes an 80-stage stretched allpass dispersion chain (the "drip"), a
+// fourth-order low-pass at its transition frequency and a damping low-pass; the delays wander with
+// smoothed random noise.
+class SpringReverb
+{
+public:
+    struct Params
+    {
+        float size = 0.5f;
+        float decay = 2.2f;
+        float damping = 7000.0f;
+        float character = 0.5f;
+        float modulation = 0.3f;
+    };
+
+    static constexpr int numSprings = 3;
+    static constexpr int numStages = 80;
+    static constexpr int stageRing = 32;
+    static constexpr uint32_t seed = 19088743u;
+    static constexpr std::array<double, numSprings> baseDelaySeconds { 0.027, 0.0335, 0.039 };
+    static constexpr std::array<double, numSprings> stretchHz { 8600.0, 7800.0, 9400.0 };
+    static constexpr float maxGain = 0.985f;
+
+    void prepare (double sampleRate);
+    // Clears every buffer and filter state and reseeds the noise generator.
+    void reset() noexcept;
+    void setParams (const Params& p, bool instant) noexcept;
+    // Output before the engine's Spring make-up gain.
+    void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
+
+    int getStretch (int s) const noexcept { return springs[(size_t) s].stretch; }
+    float getTransitionHz (int s) const noexcept { return springs[(size_t) s].transitionHz; }
+    float getTargetDelay (int s) const noexcept { return springs[(size_t) s].delayTarget; }
+    float getCurrentDelay (int s) const noexcept { return springs[(size_t) s].delay; }
+    float getTargetGain (int s) const noexcept { return springs[(size_t) s].gainTarget; }
+    float getDampingCoefficient (int s) const noexcept { return springs[(size_t) s].dampCoef; }
+    float getTargetDrip() const noexcept { return dripTarget; }
+    float getNoise (int s) const noexcept { return springs[(size_t) s].noise; }
+
+private:
+    struct Spring
+    {
+        DelayLine line;
+        int stretch = 1;
+        float transitionHz = 0.0f;
+        std::array<std::array<float, stageRing>, numStages> stages {};
+        int stagePos = 0;
+        Biquad lowPass1, lowPass2;
+        float dcR = 0.0f, dcPrevIn = 0.0f, dcPrevOut = 0.0f;
+        float dampCoef = 1.0f, dampState = 0.0f;
+        float delay = 0.0f, delayTarget = 0.0f;
+        float gain = 0.0f, gainTarget = 0.0f;
+        int noiseCounter = 0;
+        float noiseTarget = 0.0f, noise = 0.0f;
+    };
+
+    // Samples processed together: no longer than any spring's stretch, so within one chain stage
+    // the samples of a run never depend on each other.
+    static constexpr int maxRun = 8;
+    void processRun (const float* inL, const float* inR, float* outL, float* outR, int runLength) noexcept;
+    float nextNoiseTarget() noexcept;
+
+    double sampleRate = 44100.0;
+    Params params;
+    Biquad inputHighPass;
+    float drip = 0.42f, dripTarget = 0.42f, dripCoef = 1.0f;
+    float delaySlew = 0.02f;
+    float modulationDepth = 0.0f;
+    float gainCoef = 1.0f;
+    uint32_t random = seed;
+    int runLength = 1;
+    std::array<Spring, numSprings> springs;
+};
