@@ -28,7 +28,6 @@ public:
         writeIndex = 0;
     }
 
-    size_t getLength() const noexcept { return buffer.size(); }
     float getMaxDelay() const noexcept { return static_cast<float> (buffer.size()) - 4.0f; }
 
     void write (float x) noexcept
@@ -40,13 +39,41 @@ public:
     // The sample written `delay` writes ago (1 = the most recent one).
     float readInteger (int delay) const noexcept { return buffer[(writeIndex - static_cast<uint64_t> (delay)) & mask]; }
 
-    // Linear interpolation at position writeIndex - delay.
-    float readLinear (float delay) const noexcept
+    // Where a linear read at `delay` lands, for callers that read the same delay many times.
+    struct LinearTap
     {
-        const auto [i, f] = split (delay);
-        const float x0 = buffer[i & mask];
-        const float x1 = buffer[(i + 1) & mask];
-        return x0 + f * (x1 - x0);
+        uint32_t back;
+        float fraction;
+    };
+
+    static LinearTap linearTap (float delay) noexcept
+    {
+        const int whole = static_cast<int> (delay);
+        const float fraction = delay - static_cast<float> (whole);
+        const bool between = fraction > 0.0f;
+        return { static_cast<uint32_t> (whole + (between ? 1 : 0)), between ? 1.0f - fraction : 0.0f };
+    }
+
+    // The two neighbours of a linear read: x0 at position writeIndex - back, x1 one later.
+    void readLinearPair (uint32_t back, float& x0, float& x1) const noexcept
+    {
+        const uint64_t i = writeIndex - back;
+        x0 = buffer[i & mask];
+        x1 = buffer[(i + 1) & mask];
+    }
+
+    // A cubic read at a placement computed earlier with linearTap.
+    float readCubic (LinearTap tap) const noexcept
+    {
+        const uint64_t i = writeIndex - tap.back;
+        return hermite (buffer[(i - 1) & mask], buffer[i & mask], buffer[(i + 1) & mask], buffer[(i + 2) & mask], tap.fraction);
+    }
+
+    float readLinear (LinearTap tap) const noexcept
+    {
+        float x0, x1;
+        readLinearPair (tap.back, x0, x1);
+        return x0 + tap.fraction * (x1 - x0);
     }
 
     // 4-point cubic Hermite interpolation at position writeIndex - delay.
@@ -58,6 +85,19 @@ public:
         const float c3 = buffer[(i + 1) & mask];
         const float c4 = buffer[(i + 2) & mask];
         return hermite (c1, c2, c3, c4, f);
+    }
+
+    // The four neighbours and the fraction of a cubic read, for callers that interpolate several
+    // lines at once.
+    struct CubicTaps
+    {
+        float c1, c2, c3, c4, fraction;
+    };
+
+    CubicTaps readCubicTaps (float delay) const noexcept
+    {
+        const auto [i, f] = split (delay);
+        return { buffer[(i - 1) & mask], buffer[i & mask], buffer[(i + 1) & mask], buffer[(i + 2) & mask], f };
     }
 
     static float hermite (float c1, float c2, float c3, float c4, float f) noexcept
@@ -75,11 +115,12 @@ private:
         float fraction;
     };
 
-    // floor (writeIndex - delay) and its fraction, without forming a large float position.
+    // floor (writeIndex - delay) and its fraction, without forming a large float position and
+    // without a library call for the rounding. Delays are never negative.
     Position split (float delay) const noexcept
     {
-        const float whole = std::ceil (delay);
-        return { writeIndex - static_cast<uint64_t> (whole), whole - delay };
+        const auto tap = linearTap (delay);
+        return { writeIndex - tap.back, tap.fraction };
     }
 
     std::vector<float> buffer;

@@ -32,6 +32,50 @@ enum Line
 };
 } // namespace
 
+// Tank reads in the order feedL, feedR, eL, eR, qL, qR.
+const std::array<PlateReverb::TapSpec, 6> PlateReverb::fixedReads { { { rightDelay2, 3163.0f, 1.0f },
+                                                                        { leftDelay2, 3720.0f, 1.0f },
+                                                                        { leftDelay1, 4453.0f, 1.0f },
+                                                                        { rightDelay1, 4217.0f, 1.0f },
+                                                                        { leftAllpass2, 1800.0f, 1.0f },
+                                                                        { rightAllpass2, 2656.0f, 1.0f } } };
+
+// Dattorro's output taps.
+const std::array<PlateReverb::TapSpec, 7> PlateReverb::outputTapsL { { { rightDelay1, 266.0f, 1.0f },
+                                                                         { rightDelay1, 2974.0f, 1.0f },
+                                                                         { rightAllpass2, 1913.0f, -1.0f },
+                                                                         { rightDelay2, 1996.0f, 1.0f },
+                                                                         { leftDelay1, 1990.0f, -1.0f },
+                                                                         { leftAllpass2, 187.0f, -1.0f },
+                                                                         { leftDelay2, 1066.0f, -1.0f } } };
+const std::array<PlateReverb::TapSpec, 7> PlateReverb::outputTapsR { { { leftDelay1, 353.0f, 1.0f },
+                                                                         { leftDelay1, 3627.0f, 1.0f },
+                                                                         { leftAllpass2, 1228.0f, -1.0f },
+                                                                         { leftDelay2, 2673.0f, 1.0f },
+                                                                         { rightDelay1, 2111.0f, -1.0f },
+                                                                         { rightAllpass2, 335.0f, -1.0f },
+                                                                         { rightDelay2, 121.0f, -1.0f } } };
+
+void PlateReverb::placeFixedReads (float O) noexcept
+{
+    for (size_t i = 0; i < fixedReads.size(); ++i)
+    {
+        const auto& l = lines[(size_t) fixedReads[i].line];
+        placedReads[i] = DelayLine::linearTap (std::min (std::max (2.0f, O * fixedReads[i].length), l.getMaxDelay()));
+    }
+    const auto placeTaps = [this, O] (const std::array<TapSpec, 7>& specs, std::array<DelayLine::LinearTap, 7>& placed)
+    {
+        for (size_t i = 0; i < specs.size(); ++i)
+        {
+            const auto& l = lines[(size_t) specs[i].line];
+            placed[i] = DelayLine::linearTap (std::min (std::max (1.0f, O * specs[i].length), l.getMaxDelay()));
+        }
+    };
+    placeTaps (outputTapsL, placedTapsL);
+    placeTaps (outputTapsR, placedTapsR);
+    placedLengthScale = O;
+}
+
 void PlateReverb::prepare (double fs)
 {
     sampleRate = fs;
@@ -111,25 +155,28 @@ void PlateReverb::processSample (float xL, float xR, float& yL, float& yR) noexc
     u = processAllpass (lines[3], diffuserLength[3], inputDiffusion2.current, u);
 
     lfoPhase = FastMath::advancePhase (lfoPhase, lfoIncrement);
-    const float s = std::sin (lfoPhase), c = std::cos (lfoPhase);
+    const float s = FastMath::sin (lfoPhase), c = FastMath::cos (lfoPhase);
 
     const float O = sizeScale.current * rateScale;
+    if (O != placedLengthScale)
+        placeFixedReads (O);
     const auto read = [this] (int line, float delay)
     {
         const auto& l = lines[(size_t) line];
         return l.readCubic (std::min (std::max (2.0f, delay), l.getMaxDelay()));
     };
+    const auto fixedRead = [this] (size_t i) { return lines[(size_t) fixedReads[i].line].readCubic (placedReads[i]); };
     const float g = decayGain.current, dd1 = decayDiffusion1.current, dd2 = decayDiffusion2.current;
 
     // All tank reads happen before this sample's writes.
-    const float feedL = read (rightDelay2, O * 3163.0f);
-    const float feedR = read (leftDelay2, O * 3720.0f);
+    const float feedL = fixedRead (0);
+    const float feedR = fixedRead (1);
     const float modL = read (leftModAllpass, O * 672.0f + depth.current * (s + 1.0f));
     const float modR = read (rightModAllpass, O * 908.0f + depth.current * (c + 1.0f));
-    const float eL = read (leftDelay1, O * 4453.0f);
-    const float eR = read (rightDelay1, O * 4217.0f);
-    const float qL = read (leftAllpass2, O * 1800.0f);
-    const float qR = read (rightAllpass2, O * 2656.0f);
+    const float eL = fixedRead (2);
+    const float eR = fixedRead (3);
+    const float qL = fixedRead (4);
+    const float qR = fixedRead (5);
 
     const float vL = u + g * feedL + dd1 * modL;
     const float vR = u + g * feedR + dd1 * modR;
@@ -147,17 +194,13 @@ void PlateReverb::processSample (float xL, float xR, float& yL, float& yR) noexc
     lines[rightAllpass2].write (pR);
     lines[rightDelay2].write (dd2 * pR + qR);
 
-    const auto tap = [this, O] (int line, float t)
+    const auto sumTaps = [this] (const std::array<TapSpec, 7>& specs, const std::array<DelayLine::LinearTap, 7>& placed)
     {
-        const auto& l = lines[(size_t) line];
-        return l.readLinear (std::min (std::max (1.0f, O * t), l.getMaxDelay()));
+        float sum = 0.0f;
+        for (size_t i = 0; i < specs.size(); ++i)
+            sum += specs[i].sign * lines[(size_t) specs[i].line].readLinear (placed[i]);
+        return sum;
     };
-    yL = 0.62f
-         * (tap (rightDelay1, 266.0f) + tap (rightDelay1, 2974.0f) - tap (rightAllpass2, 1913.0f)
-            + tap (rightDelay2, 1996.0f) - tap (leftDelay1, 1990.0f) - tap (leftAllpass2, 187.0f)
-            - tap (leftDelay2, 1066.0f));
-    yR = 0.62f
-         * (tap (leftDelay1, 353.0f) + tap (leftDelay1, 3627.0f) - tap (leftAllpass2, 1228.0f)
-            + tap (leftDelay2, 2673.0f) - tap (rightDelay1, 2111.0f) - tap (rightAllpass2, 335.0f)
-            - tap (rightDelay2, 121.0f));
+    yL = 0.62f * sumTaps (outputTapsL, placedTapsL);
+    yR = 0.62f * sumTaps (outputTapsR, placedTapsR);
 }

@@ -48,6 +48,20 @@ private:
     };
 
     void processSample (float xL, float xR, float& yL, float& yR) noexcept;
+    void placeFixedReads (float lengthScale) noexcept;
+
+    // The tank reads and output taps that move only with the size, placed once per size value.
+    struct TapSpec
+    {
+        int line;
+        float length;
+        float sign;
+    };
+    static const std::array<TapSpec, 6> fixedReads;
+    static const std::array<TapSpec, 7> outputTapsL, outputTapsR;
+    float placedLengthScale = -1.0f;
+    std::array<DelayLine::LinearTap, 6> placedReads {};
+    std::array<DelayLine::LinearTap, 7> placedTapsL {}, placedTapsR {};
 
     double sampleRate = 44100.0;
     float rateScale = 1.0f;

@@ -1,6 +1,7 @@
 #include "engine/RoomReverb.h"
 
 #include "engine/FastMath.h"
+#include "engine/Float4.h"
 
 namespace
 {
@@ -31,7 +32,7 @@ void RoomReverb::prepare (double fs)
 {
     sampleRate = fs;
     for (auto& line : lines)
-        line.delay.prepare (samplesFor (0.16, fs));
+        line.prepare (samplesFor (0.16, fs));
     earlyL.prepare (samplesFor (0.14, fs));
     earlyR.prepare (samplesFor (0.14, fs));
     for (auto& d : diffusers)
@@ -49,6 +50,8 @@ void RoomReverb::prepare (double fs)
     earlyLevel.coef = lateLevel.coef = FastMath::onePoleCoefficient (0.02, fs);
     depth.coef = FastMath::onePoleCoefficient (0.25, fs);
     phaseStep = static_cast<float> (2.0 * 3.14159265358979323846 / fs);
+    for (size_t k = 0; k < numLines; ++k)
+        phaseIncrement[k] = phaseStep * lfoRateHz[k];
 
     reset();
     setParams (params, true);
@@ -58,9 +61,9 @@ void RoomReverb::reset() noexcept
 {
     for (size_t k = 0; k < lines.size(); ++k)
     {
-        lines[k].delay.reset();
-        lines[k].dampState = 0.0f;
-        lines[k].phase = 0.37f * static_cast<float> (k);
+        lines[k].reset();
+        dampState[k] = 0.0f;
+        phase[k] = 0.37f * static_cast<float> (k);
     }
     earlyL.reset();
     earlyR.reset();
@@ -83,10 +86,9 @@ void RoomReverb::setParams (const Params& p, bool instant) noexcept
 
     for (size_t k = 0; k < lines.size(); ++k)
     {
-        auto& line = lines[k];
-        line.target = static_cast<float> (lineBaseMs[k] * 0.001 * lineScale * fs);
-        const double seconds = static_cast<double> (line.target) / fs;
-        line.gainTarget = static_cast<float> (std::min (std::pow (10.0, -3.0 * seconds / decay), (double) maxDecayGain));
+        lineTarget[k] = static_cast<float> (lineBaseMs[k] * 0.001 * lineScale * fs);
+        const double seconds = static_cast<double> (lineTarget[k]) / fs;
+        gainTarget[k] = static_cast<float> (std::min (std::pow (10.0, -3.0 * seconds / decay), (double) maxDecayGain));
     }
     for (size_t k = 0; k < numTaps; ++k)
     {
@@ -101,11 +103,8 @@ void RoomReverb::setParams (const Params& p, bool instant) noexcept
 
     if (instant)
     {
-        for (auto& line : lines)
-        {
-            line.current = line.target;
-            line.gain = line.gainTarget;
-        }
+        lineDelay = lineTarget;
+        gain = gainTarget;
         for (size_t k = 0; k < numTaps; ++k)
         {
             tapsL[k].current = tapsL[k].target;
@@ -115,6 +114,60 @@ void RoomReverb::setParams (const Params& p, bool instant) noexcept
         earlyLevel.current = earlyLevel.target;
         lateLevel.current = lateLevel.target;
     }
+    delaysGliding = lineDelay != lineTarget;
+    for (size_t k = 0; k < numTaps; ++k)
+        delaysGliding = delaysGliding || tapsL[k].current != tapsL[k].target || tapsR[k].current != tapsR[k].target;
+    placeEarlyTaps();
+}
+
+void RoomReverb::placeEarlyTaps() noexcept
+{
+    const float maxTap = earlyL.getMaxDelay();
+    for (size_t k = 0; k < numTaps; ++k)
+    {
+        placedTapsL[k] = DelayLine::linearTap (std::min (std::max (1.0f, tapsL[k].current), maxTap));
+        placedTapsR[k] = DelayLine::linearTap (std::min (std::max (1.0f, tapsR[k].current), maxTap));
+    }
+}
+
+// One side's early reflections; every third tap crosses over from the other channel's line.
+float RoomReverb::earlySum (const std::array<float, numTaps>& gains,
+                            const DelayLine& own,
+                            const DelayLine& other,
+                            const std::array<DelayLine::LinearTap, numTaps>& taps) const noexcept
+{
+    Float4 sum {};
+    for (size_t group = 0; group < numTaps; group += 4)
+    {
+        alignas (16) float x0[4], x1[4], fraction[4];
+        for (size_t j = 0; j < 4; ++j)
+        {
+            const size_t k = group + j;
+            ((k % 3) == 2 ? other : own).readLinearPair (taps[k].back, x0[j], x1[j]);
+            fraction[j] = taps[k].fraction;
+        }
+        const Float4 a = load4 (x0);
+        sum += load4 (&gains[group]) * (a + load4 (fraction) * (load4 (x1) - a));
+    }
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
+void RoomReverb::glideDelays() noexcept
+{
+    bool arrived = true;
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        lineDelay[k] = FastMath::slewToward (lineDelay[k], lineTarget[k], delaySlew);
+        arrived = arrived && lineDelay[k] == lineTarget[k];
+    }
+    for (size_t k = 0; k < numTaps; ++k)
+    {
+        tapsL[k].current = FastMath::slewToward (tapsL[k].current, tapsL[k].target, delaySlew);
+        tapsR[k].current = FastMath::slewToward (tapsR[k].current, tapsR[k].target, delaySlew);
+        arrived = arrived && tapsL[k].current == tapsL[k].target && tapsR[k].current == tapsR[k].target;
+    }
+    delaysGliding = ! arrived;
+    placeEarlyTaps();
 }
 
 void RoomReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
@@ -125,27 +178,13 @@ void RoomReverb::process (const float* inL, const float* inR, float* outL, float
 
 void RoomReverb::processSample (float xL, float xR, float& yL, float& yR) noexcept
 {
-    for (auto& line : lines)
-        line.current = FastMath::slewToward (line.current, line.target, delaySlew);
-    for (size_t k = 0; k < numTaps; ++k)
-    {
-        tapsL[k].current = FastMath::slewToward (tapsL[k].current, tapsL[k].target, delaySlew);
-        tapsR[k].current = FastMath::slewToward (tapsR[k].current, tapsR[k].target, delaySlew);
-    }
+    if (delaysGliding)
+        glideDelays();
 
-    // Early reflections; every third tap crosses over from the other channel's line.
     earlyL.write (xL);
     earlyR.write (xR);
-    const float maxTap = earlyL.getMaxDelay();
-    float erSumL = 0.0f, erSumR = 0.0f;
-    for (size_t k = 0; k < numTaps; ++k)
-    {
-        const bool crossed = (k % 3) == 2;
-        const auto& lineForL = crossed ? earlyR : earlyL;
-        const auto& lineForR = crossed ? earlyL : earlyR;
-        erSumL += tapGain[k] * lineForL.readLinear (std::min (std::max (1.0f, tapsL[k].current), maxTap));
-        erSumR += tapGainR[k] * lineForR.readLinear (std::min (std::max (1.0f, tapsR[k].current), maxTap));
-    }
+    const float erSumL = earlySum (tapGain, earlyL, earlyR, placedTapsL);
+    const float erSumR = earlySum (tapGainR, earlyR, earlyL, placedTapsR);
     const float earlyOutL = processAllpass (earlyAllpassL, earlyAllpassLengthL, earlyAllpassGain, erSumL);
     const float earlyOutR = processAllpass (earlyAllpassR, earlyAllpassLengthR, earlyAllpassGain, erSumR);
 
@@ -158,30 +197,48 @@ void RoomReverb::processSample (float xL, float xR, float& yL, float& yR) noexce
 
     depth.step();
 
-    // All eight reads happen before any write.
-    std::array<float, numLines> r {}, y {};
-    const float maxLineDelay = lines[0].delay.getMaxDelay();
-    for (size_t k = 0; k < numLines; ++k)
+    // All eight reads happen before any write. Phases, delays, interpolation, damping and gains
+    // run four lines at a time.
+    alignas (16) LineValues r {}, y {};
+    const Float4 maxLineDelay = splat4 (lines[0].getMaxDelay());
+    const Float4 depthNow = splat4 (depth.current);
+    for (size_t half = 0; half < numLines; half += 4)
     {
-        auto& line = lines[k];
-        line.phase = FastMath::advancePhase (line.phase, phaseStep * lfoRateHz[k]);
-        const float delay = std::min (std::max (2.0f, line.current + (FastMath::sin (line.phase) + 1.0f) * depth.current),
-                                      maxLineDelay);
-        r[k] = line.delay.readCubic (delay);
-    }
-    for (size_t k = 0; k < numLines; ++k)
-    {
-        auto& line = lines[k];
-        line.dampState += (r[k] - line.dampState) * dampCoef;
-        line.gain += (line.gainTarget - line.gain) * gainCoef;
-        y[k] = line.gain * line.dampState;
+        Float4 ph = load4 (&phase[half]) + load4 (&phaseIncrement[half]);
+        ph = select4 (ph > splat4 (FastMath::twoPi), ph - FastMath::twoPi, ph);
+        store4 (&phase[half], ph);
+
+        const Float4 delay =
+            min4 (max4 (splat4 (2.0f), load4 (&lineDelay[half]) + (sin4 (ph) + 1.0f) * depthNow), maxLineDelay);
+        alignas (16) float c1[4], c2[4], c3[4], c4[4], fraction[4];
+        for (size_t j = 0; j < 4; ++j)
+        {
+            const auto taps = lines[half + j].readCubicTaps (delay[j]);
+            c1[j] = taps.c1;
+            c2[j] = taps.c2;
+            c3[j] = taps.c3;
+            c4[j] = taps.c4;
+            fraction[j] = taps.fraction;
+        }
+        const Float4 f = load4 (fraction), p1 = load4 (c1), p2 = load4 (c2), p3 = load4 (c3), p4 = load4 (c4);
+        const Float4 read = p2
+                            + f
+                                  * (0.5f * (p3 - p1)
+                                     + f * (p1 - 2.5f * p2 + 2.0f * p3 - 0.5f * p4 + f * (0.5f * (p4 - p1) + 1.5f * (p2 - p3))));
+        store4 (&r[half], read);
+
+        const Float4 damped = load4 (&dampState[half]) + (read - load4 (&dampState[half])) * dampCoef;
+        store4 (&dampState[half], damped);
+        const Float4 g = load4 (&gain[half]) + (load4 (&gainTarget[half]) - load4 (&gain[half])) * gainCoef;
+        store4 (&gain[half], g);
+        store4 (&y[half], g * damped);
     }
 
     applyHadamard (y);
     const float injection[numLines] = { 0.5f * dL,  0.5f * dR,  -0.5f * dL, 0.5f * dR,
                                         -0.5f * dL, -0.5f * dR, 0.5f * dL,  -0.5f * dR };
     for (size_t k = 0; k < numLines; ++k)
-        lines[k].delay.write (feedbackNorm * y[k] + injection[k]);
+        lines[k].write (feedbackNorm * y[k] + injection[k]);
 
     earlyLevel.step();
     lateLevel.step();

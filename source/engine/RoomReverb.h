@@ -44,9 +44,9 @@ public:
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
 
     // Current and target values, for inspection.
-    float getTargetLineDelay (int k) const noexcept { return lines[(size_t) k].target; }
+    float getTargetLineDelay (int k) const noexcept { return lineTarget[(size_t) k]; }
     float getTargetTapDelay (int k, bool right) const noexcept { return (right ? tapsR : tapsL)[(size_t) k].target; }
-    float getTargetDecayGain (int k) const noexcept { return lines[(size_t) k].gainTarget; }
+    float getTargetDecayGain (int k) const noexcept { return gainTarget[(size_t) k]; }
     float getDampingCoefficient() const noexcept { return dampCoef; }
     float getTargetEarlyLevel() const noexcept { return earlyLevel.target; }
     float getTargetLateLevel() const noexcept { return lateLevel.target; }
@@ -64,24 +64,27 @@ private:
         float current = 0.0f, target = 0.0f;
     };
 
-    struct Line
-    {
-        DelayLine delay;
-        float dampState = 0.0f;
-        float current = 0.0f, target = 0.0f;
-        float phase = 0.0f;
-        float gain = 0.0f, gainTarget = 0.0f;
-    };
+    using LineValues = std::array<float, 8>;
 
     void processSample (float xL, float xR, float& yL, float& yR) noexcept;
+    void glideDelays() noexcept;
+    void placeEarlyTaps() noexcept;
+    float earlySum (const std::array<float, numTaps>& gains, const DelayLine& own, const DelayLine& other,
+                    const std::array<DelayLine::LinearTap, numTaps>& taps) const noexcept;
 
     double sampleRate = 44100.0;
     Params params;
-    std::array<Line, numLines> lines;
+    // The eight lines, their state held line-wise so that four lines share each vector operation.
+    std::array<DelayLine, numLines> lines;
+    alignas (16) LineValues lineDelay {}, lineTarget {}, phase {}, phaseIncrement {};
+    alignas (16) LineValues dampState {}, gain {}, gainTarget {};
+    bool delaysGliding = false;
     float gainCoef = 1.0f;
     float dampCoef = 1.0f;
     DelayLine earlyL, earlyR;
     std::array<Glide, numTaps> tapsL, tapsR;
+    // Where each tap reads, recomputed only while the taps glide.
+    std::array<DelayLine::LinearTap, numTaps> placedTapsL {}, placedTapsR {};
     std::array<DelayLine, 6> diffusers;
     DelayLine earlyAllpassL, earlyAllpassR;
     float delaySlew = 0.03f;

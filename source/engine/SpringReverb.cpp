@@ -1,11 +1,12 @@
 #include "engine/SpringReverb.h"
 
 #include "engine/FastMath.h"
+#include "engine/Float4.h"
 
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
-}
+} // namespace
 
 void SpringReverb::prepare (double fs)
 {
@@ -27,8 +28,7 @@ void SpringReverb::prepare (double fs)
         minStretch = std::min (minStretch, spring.stretch);
         maxStretch = std::max (maxStretch, spring.stretch);
     }
-    // A run must not reach back past any stage's stretch, nor wrap onto the slots it reads.
-    runLength = std::max (1, std::min ({ maxRun, minStretch, stageRing - maxStretch }));
+    chainsVectorise = minStretch >= vectorRun && maxStretch <= stageRing - vectorRun;
 
     inputHighPass = Biquad::highPass (std::min (0.45 * fs, 90.0), fs, 1.4142);
     delaySlew = 0.02f;
@@ -53,8 +53,8 @@ void SpringReverb::reset() noexcept
         spring.noiseTarget = spring.noise = 0.0f;
         for (auto& stage : spring.stages)
             stage.fill (0.0f);
-        spring.stagePos = 0;
     }
+    stagePos = 0;
     inputHighPass.reset();
     random = seed;
 }
@@ -99,21 +99,32 @@ float SpringReverb::nextNoiseTarget() noexcept
 
 void SpringReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
 {
-    for (int offset = 0; offset < numSamples; offset += runLength)
+    int i = 0;
+    while (i < numSamples)
     {
-        const int n = std::min (runLength, numSamples - offset);
-        processRun (inL + offset, inR + offset, outL + offset, outR + offset, n);
+        if (chainsVectorise && (stagePos % vectorRun) == 0 && numSamples - i >= vectorRun)
+        {
+            processRun<vectorRun> (inL + i, inR + i, outL + i, outR + i);
+            i += vectorRun;
+        }
+        else
+        {
+            processRun<1> (inL + i, inR + i, outL + i, outR + i);
+            ++i;
+        }
     }
 }
 
 // Per sample everything but the dispersion chains runs in the plain order; the chains then run
-// stage by stage over the whole run for all three springs, which gives the same arithmetic (each
-// stage still sees its samples in order) while the independent samples keep the pipeline full.
-void SpringReverb::processRun (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+// stage by stage over the whole run for all three springs. That is the same arithmetic (each
+// stage still sees its samples in order), but four samples share each vector operation and the
+// three springs' independent chains keep the pipeline full.
+template <int n>
+void SpringReverb::processRun (const float* inL, const float* inR, float* outL, float* outR) noexcept
 {
-    float drive[maxRun], dripAt[maxRun];
-    float chain[numSprings][maxRun];
-    float outputTap[numSprings][maxRun];
+    alignas (16) float drive[n], dripAt[n];
+    alignas (16) float chain[numSprings][n];
+    float outputTap[numSprings][n];
 
     for (int i = 0; i < n; ++i)
     {
@@ -152,24 +163,47 @@ void SpringReverb::processRun (const float* inL, const float* inR, float* outL, 
         }
     }
 
-    for (int stage = 0; stage < numStages; ++stage)
+    constexpr int mask = stageRing - 1;
+    const int pos = stagePos;
+    if constexpr (n == vectorRun)
+    {
+        const Float4 a = load4 (dripAt);
+        Float4 c[numSprings];
         for (size_t s = 0; s < springs.size(); ++s)
-        {
-            auto& ring = springs[s].stages[(size_t) stage];
-            const int pos = springs[s].stagePos, k = springs[s].stretch;
-            for (int i = 0; i < n; ++i)
+            c[s] = load4 (chain[s]);
+        for (size_t stage = 0; stage < numStages; ++stage)
+            for (size_t s = 0; s < springs.size(); ++s)
             {
-                const float d = ring[(size_t) ((pos + i - k) & (stageRing - 1))];
-                const float v = chain[s][i] - dripAt[i] * d;
-                ring[(size_t) ((pos + i) & (stageRing - 1))] = v;
-                chain[s][i] = dripAt[i] * v + d;
+                float* ring = springs[s].stages[stage].data();
+                const Float4 d = load4 (ring + ((pos - springs[s].stretch) & mask));
+                const Float4 v = c[s] - a * d;
+                store4 (ring + pos, v);
+                if (pos == 0)
+                    store4 (ring + stageRing, v);
+                c[s] = a * v + d;
             }
-        }
+        for (size_t s = 0; s < springs.size(); ++s)
+            store4 (chain[s], c[s]);
+    }
+    else
+    {
+        for (size_t stage = 0; stage < numStages; ++stage)
+            for (size_t s = 0; s < springs.size(); ++s)
+            {
+                float* ring = springs[s].stages[stage].data();
+                const float d = ring[(pos - springs[s].stretch) & mask];
+                const float v = chain[s][0] - dripAt[0] * d;
+                ring[pos] = v;
+                if (pos < vectorRun)
+                    ring[pos + stageRing] = v;
+                chain[s][0] = dripAt[0] * v + d;
+            }
+    }
+    stagePos = (pos + n) & mask;
 
     for (size_t s = 0; s < springs.size(); ++s)
     {
         auto& spring = springs[s];
-        spring.stagePos = (spring.stagePos + n) & (stageRing - 1);
         for (int i = 0; i < n; ++i)
         {
             const float filtered = spring.lowPass2.process (spring.lowPass1.process (chain[s][i]));

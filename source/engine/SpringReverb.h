@@ -52,8 +52,9 @@ private:
         DelayLine line;
         int stretch = 1;
         float transitionHz = 0.0f;
-        std::array<std::array<float, stageRing>, numStages> stages {};
-        int stagePos = 0;
+        // Each stage's ring, followed by a copy of its first four slots so that any four
+        // consecutive slots can be loaded at once.
+        alignas (16) std::array<std::array<float, stageRing + 4>, numStages> stages {};
         Biquad lowPass1, lowPass2;
         float dcR = 0.0f, dcPrevIn = 0.0f, dcPrevOut = 0.0f;
         float dampCoef = 1.0f, dampState = 0.0f;
@@ -63,10 +64,11 @@ private:
         float noiseTarget = 0.0f, noise = 0.0f;
     };
 
-    // Samples processed together: no longer than any spring's stretch, so within one chain stage
-    // the samples of a run never depend on each other.
-    static constexpr int maxRun = 8;
-    void processRun (const float* inL, const float* inR, float* outL, float* outR, int runLength) noexcept;
+    // Four samples pass the chains together when every stretch is long enough that, within one
+    // stage, they never depend on each other (and never on slots the run itself writes).
+    static constexpr int vectorRun = 4;
+    template <int runLength>
+    void processRun (const float* inL, const float* inR, float* outL, float* outR) noexcept;
     float nextNoiseTarget() noexcept;
 
     double sampleRate = 44100.0;
@@ -77,6 +79,8 @@ private:
     float modulationDepth = 0.0f;
     float gainCoef = 1.0f;
     uint32_t random = seed;
-    int runLength = 1;
+    bool chainsVectorise = false;
+    // The chains' shared write slot (0..31): all springs advance it together.
+    int stagePos = 0;
     std::array<Spring, numSprings> springs;
 };

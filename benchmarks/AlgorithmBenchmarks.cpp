@@ -1,0 +1,52 @@
+#include <juce_dsp/juce_dsp.h>
+
+#include "BenchmarkSignals.h"
+#include "engine/PlateReverb.h"
+#include "engine/RoomReverb.h"
+#include "engine/SpringReverb.h"
+
+namespace
+{
+template <typename Algorithm>
+void algorithmSecond (benchmark::State& state)
+{
+    const StereoNoise in;
+    std::vector<float> outL ((size_t) benchmarkBlock), outR ((size_t) benchmarkBlock);
+    Algorithm algorithm;
+    algorithm.prepare (benchmarkRate);
+    for (auto _ : state)
+    {
+        for (int offset = 0; offset < in.size(); offset += benchmarkBlock)
+            algorithm.process (in.left.data() + offset, in.right.data() + offset, outL.data(), outR.data(), benchmarkBlock);
+        benchmark::DoNotOptimize (outL.data());
+    }
+    reportRealtime (state);
+}
+
+// The reference row: JUCE's own reverb on the same buffer.
+void referenceReverb (benchmark::State& state)
+{
+    const StereoNoise in;
+    std::vector<float> left ((size_t) benchmarkBlock), right ((size_t) benchmarkBlock);
+    juce::dsp::Reverb reverb;
+    reverb.prepare ({ benchmarkRate, (juce::uint32) benchmarkBlock, 2 });
+    for (auto _ : state)
+    {
+        for (int offset = 0; offset < in.size(); offset += benchmarkBlock)
+        {
+            std::copy_n (in.left.data() + offset, benchmarkBlock, left.data());
+            std::copy_n (in.right.data() + offset, benchmarkBlock, right.data());
+            float* channels[] = { left.data(), right.data() };
+            juce::dsp::AudioBlock<float> block (channels, 2, (size_t) benchmarkBlock);
+            reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
+        }
+        benchmark::DoNotOptimize (left.data());
+    }
+    reportRealtime (state);
+}
+} // namespace
+
+BENCHMARK (referenceReverb)->Name ("Reference/juce::dsp::Reverb")->Unit (benchmark::kMillisecond);
+BENCHMARK (algorithmSecond<RoomReverb>)->Name ("Algorithm/Room")->Unit (benchmark::kMillisecond);
+BENCHMARK (algorithmSecond<PlateReverb>)->Name ("Algorithm/Plate")->Unit (benchmark::kMillisecond);
+BENCHMARK (algorithmSecond<SpringReverb>)->Name ("Algorithm/Spring")->Unit (benchmark::kMillisecond);

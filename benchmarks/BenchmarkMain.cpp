@@ -1,0 +1,49 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+// Prints the usual table, then each row's real-time factor as a ratio to the reference row
+// ("Reference/..."), measured in the same run: these machines are too noisy for absolute figures.
+namespace
+{
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns (runs);
+        for (const auto& run : runs)
+        {
+            const auto it = run.counters.find ("x_realtime");
+            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
+                realtime[run.benchmark_name()] = it->second.value;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        double reference = 0.0;
+        for (const auto& [name, factor] : realtime)
+            if (name.rfind ("Reference/", 0) == 0)
+                reference = factor;
+        std::printf ("\n%-44s %14s %18s\n", "row", "x real time", "ratio to reference");
+        for (const auto& [name, factor] : realtime)
+            std::printf ("%-44s %14.1f %18.3f\n", name.c_str(), factor, reference > 0.0 ? factor / reference : 0.0);
+    }
+
+private:
+    std::map<std::string, double> realtime;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    benchmark::Initialize (&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

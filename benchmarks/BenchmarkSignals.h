@@ -1,0 +1,34 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+constexpr double benchmarkRate = 48000.0;
+constexpr int benchmarkBlock = 256;
+
+// One second of stereo noise at the benchmark rate.
+struct StereoNoise
+{
+    std::vector<float> left, right;
+
+    StereoNoise() : left ((size_t) benchmarkRate), right ((size_t) benchmarkRate)
+    {
+        std::mt19937 rng (42);
+        std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = dist (rng);
+            right[i] = dist (rng);
+        }
+    }
+
+    int size() const { return (int) left.size(); }
+};
+
+// Each iteration processes one second of audio, so iterations per second is the real-time factor.
+inline void reportRealtime (benchmark::State& state)
+{
+    state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate);
+}

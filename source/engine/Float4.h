@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstring>
+
+#include "engine/FastMath.h"
+
+// Four floats in one register (SSE on x86-64, NEON on ARM) through the compiler's vector
+// extensions; element-wise arithmetic is the same IEEE arithmetic as the scalar code.
+using Float4 = float __attribute__ ((vector_size (16)));
+using Int4 = int __attribute__ ((vector_size (16)));
+
+inline Float4 load4 (const float* p) noexcept
+{
+    Float4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
+
+inline Float4 splat4 (float x) noexcept { return Float4 { x, x, x, x }; }
+
+inline Float4 select4 (Int4 condition, Float4 ifTrue, Float4 ifFalse) noexcept
+{
+    return condition ? ifTrue : ifFalse;
+}
+
+inline Float4 min4 (Float4 a, Float4 b) noexcept { return select4 (a < b, a, b); }
+inline Float4 max4 (Float4 a, Float4 b) noexcept { return select4 (a > b, a, b); }
+
+// FastMath::sin, four lanes at once (the same folding and polynomial).
+inline Float4 sin4 (Float4 x) noexcept
+{
+    using FastMath::pi;
+    using FastMath::twoPi;
+    x = select4 (x > splat4 (pi), x - twoPi, x);
+    x = select4 (x > splat4 (0.5f * pi), pi - x, x);
+    x = select4 (x < splat4 (-0.5f * pi), -pi - x, x);
+    const Float4 x2 = x * x;
+    return x
+           * (1.0f
+              + x2
+                    * (-1.0f / 6.0f
+                       + x2
+                             * (1.0f / 120.0f
+                                + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+}
