@@ -87,17 +87,15 @@ public:
         return hermite (c1, c2, c3, c4, f);
     }
 
-    // The four neighbours and the fraction of a cubic read, for callers that interpolate several
-    // lines at once.
-    struct CubicTaps
+    // The four neighbours of a cubic read at position writeIndex - back, for callers that
+    // interpolate several lines at once.
+    void readCubicNeighbours (uint32_t back, float& c1, float& c2, float& c3, float& c4) const noexcept
     {
-        float c1, c2, c3, c4, fraction;
-    };
-
-    CubicTaps readCubicTaps (float delay) const noexcept
-    {
-        const auto [i, f] = split (delay);
-        return { buffer[(i - 1) & mask], buffer[i & mask], buffer[(i + 1) & mask], buffer[(i + 2) & mask], f };
+        const uint64_t i = writeIndex - back;
+        c1 = buffer[(i - 1) & mask];
+        c2 = buffer[i & mask];
+        c3 = buffer[(i + 1) & mask];
+        c4 = buffer[(i + 2) & mask];
     }
 
     static float hermite (float c1, float c2, float c3, float c4, float f) noexcept

@@ -210,17 +210,16 @@ void RoomReverb::processSample (float xL, float xR, float& yL, float& yR) noexce
 
         const Float4 delay =
             min4 (max4 (splat4 (2.0f), load4 (&lineDelay[half]) + (sin4 (ph) + 1.0f) * depthNow), maxLineDelay);
-        alignas (16) float c1[4], c2[4], c3[4], c4[4], fraction[4];
+        // Split the four delays into whole samples back and a fraction, as DelayLine::linearTap does.
+        const Int4 whole = __builtin_convertvector (delay, Int4);
+        const Float4 rest = delay - __builtin_convertvector (whole, Float4);
+        const Int4 between = rest > 0.0f;
+        const Int4 back = whole - between; // a true lane compares as -1
+        const Float4 fraction = select4 (between, 1.0f - rest, splat4 (0.0f));
+        alignas (16) float c1[4], c2[4], c3[4], c4[4];
         for (size_t j = 0; j < 4; ++j)
-        {
-            const auto taps = lines[half + j].readCubicTaps (delay[j]);
-            c1[j] = taps.c1;
-            c2[j] = taps.c2;
-            c3[j] = taps.c3;
-            c4[j] = taps.c4;
-            fraction[j] = taps.fraction;
-        }
-        const Float4 f = load4 (fraction), p1 = load4 (c1), p2 = load4 (c2), p3 = load4 (c3), p4 = load4 (c4);
+            lines[half + j].readCubicNeighbours ((uint32_t) back[j], c1[j], c2[j], c3[j], c4[j]);
+        const Float4 f = fraction, p1 = load4 (c1), p2 = load4 (c2), p3 = load4 (c3), p4 = load4 (c4);
         const Float4 read = p2
                             + f
                                   * (0.5f * (p3 - p1)
