@@ -139,15 +139,17 @@ float RoomReverb::earlySum (const std::array<float, numTaps>& gains,
     Float4 sum {};
     for (size_t group = 0; group < numTaps; group += 4)
     {
-        alignas (16) float x0[4], x1[4], fraction[4];
+        float x0[4], x1[4];
         for (size_t j = 0; j < 4; ++j)
         {
             const size_t k = group + j;
             ((k % 3) == 2 ? other : own).readLinearPair (taps[k].back, x0[j], x1[j]);
-            fraction[j] = taps[k].fraction;
         }
-        const Float4 a = load4 (x0);
-        sum += load4 (&gains[group]) * (a + load4 (fraction) * (load4 (x1) - a));
+        const Float4 a { x0[0], x0[1], x0[2], x0[3] };
+        const Float4 b { x1[0], x1[1], x1[2], x1[3] };
+        const Float4 fraction { taps[group].fraction, taps[group + 1].fraction, taps[group + 2].fraction,
+                                taps[group + 3].fraction };
+        sum += load4 (&gains[group]) * (a + fraction * (b - a));
     }
     return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
@@ -216,10 +218,15 @@ void RoomReverb::processSample (float xL, float xR, float& yL, float& yR) noexce
         const Int4 between = rest > 0.0f;
         const Int4 back = whole - between; // a true lane compares as -1
         const Float4 fraction = select4 (between, 1.0f - rest, splat4 (0.0f));
-        alignas (16) float c1[4], c2[4], c3[4], c4[4];
+        // Gathered into registers directly: going through arrays would stall on store forwarding.
+        float c[4][4];
         for (size_t j = 0; j < 4; ++j)
-            lines[half + j].readCubicNeighbours ((uint32_t) back[j], c1[j], c2[j], c3[j], c4[j]);
-        const Float4 f = fraction, p1 = load4 (c1), p2 = load4 (c2), p3 = load4 (c3), p4 = load4 (c4);
+            lines[half + j].readCubicNeighbours ((uint32_t) back[j], c[0][j], c[1][j], c[2][j], c[3][j]);
+        const Float4 f = fraction;
+        const Float4 p1 { c[0][0], c[0][1], c[0][2], c[0][3] };
+        const Float4 p2 { c[1][0], c[1][1], c[1][2], c[1][3] };
+        const Float4 p3 { c[2][0], c[2][1], c[2][2], c[2][3] };
+        const Float4 p4 { c[3][0], c[3][1], c[3][2], c[3][3] };
         const Float4 read = p2
                             + f
                                   * (0.5f * (p3 - p1)
@@ -233,11 +240,23 @@ void RoomReverb::processSample (float xL, float xR, float& yL, float& yR) noexce
         store4 (&y[half], g * damped);
     }
 
-    applyHadamard (y);
-    const float injection[numLines] = { 0.5f * dL,  0.5f * dR,  -0.5f * dL, 0.5f * dR,
-                                        -0.5f * dL, -0.5f * dR, 0.5f * dL,  -0.5f * dR };
-    for (size_t k = 0; k < numLines; ++k)
-        lines[k].write (feedbackNorm * y[k] + injection[k]);
+    // The Hadamard butterflies of applyHadamard, in the same order, four lines per register.
+    const Float4 alternate { 1.0f, -1.0f, 1.0f, -1.0f }, pairwise { 1.0f, 1.0f, -1.0f, -1.0f };
+    Float4 h[2] = { load4 (&y[0]), load4 (&y[4]) };
+    for (auto& v : h)
+    {
+        v = v * alternate + __builtin_shufflevector (v, v, 1, 0, 3, 2);
+        v = v * pairwise + __builtin_shufflevector (v, v, 2, 3, 0, 1);
+    }
+    const Float4 injectionLow { 0.5f * dL, 0.5f * dR, -0.5f * dL, 0.5f * dR };
+    const Float4 injectionHigh { -0.5f * dL, -0.5f * dR, 0.5f * dL, -0.5f * dR };
+    const Float4 feedLow = feedbackNorm * (h[0] + h[1]) + injectionLow;
+    const Float4 feedHigh = feedbackNorm * (h[0] - h[1]) + injectionHigh;
+    for (size_t k = 0; k < 4; ++k)
+    {
+        lines[k].write (feedLow[k]);
+        lines[k + 4].write (feedHigh[k]);
+    }
 
     earlyLevel.step();
     lateLevel.step();
