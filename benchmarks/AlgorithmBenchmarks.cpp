@@ -16,8 +16,8 @@ void algorithmSecond (benchmark::State& state)
     algorithm.prepare (benchmarkRate);
     for (auto _ : state)
     {
-        for (int offset = 0; offset < in.size(); offset += benchmarkBlock)
-            algorithm.process (in.left.data() + offset, in.right.data() + offset, outL.data(), outR.data(), benchmarkBlock);
+        forEachBlock (in, [&] (int offset, int n)
+                      { algorithm.process (in.left.data() + offset, in.right.data() + offset, outL.data(), outR.data(), n); });
         benchmark::DoNotOptimize (outL.data());
     }
     reportRealtime (state);
@@ -32,14 +32,15 @@ void referenceReverb (benchmark::State& state)
     reverb.prepare ({ benchmarkRate, (juce::uint32) benchmarkBlock, 2 });
     for (auto _ : state)
     {
-        for (int offset = 0; offset < in.size(); offset += benchmarkBlock)
-        {
-            std::copy_n (in.left.data() + offset, benchmarkBlock, left.data());
-            std::copy_n (in.right.data() + offset, benchmarkBlock, right.data());
-            float* channels[] = { left.data(), right.data() };
-            juce::dsp::AudioBlock<float> block (channels, 2, (size_t) benchmarkBlock);
-            reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
-        }
+        forEachBlock (in,
+                      [&] (int offset, int n)
+                      {
+                          std::copy_n (in.left.data() + offset, n, left.data());
+                          std::copy_n (in.right.data() + offset, n, right.data());
+                          float* channels[] = { left.data(), right.data() };
+                          juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
+                          reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
+                      });
         benchmark::DoNotOptimize (left.data());
     }
     reportRealtime (state);

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -26,6 +27,14 @@ struct StereoNoise
 
     int size() const { return (int) left.size(); }
 };
+
+// Calls fn (offset, length) for the signal's consecutive blocks of at most benchmarkBlock samples.
+template <typename Fn>
+void forEachBlock (const StereoNoise& signal, Fn&& fn)
+{
+    for (int offset = 0; offset < signal.size(); offset += benchmarkBlock)
+        fn (offset, std::min (benchmarkBlock, signal.size() - offset));
+}
 
 // Each iteration processes one second of audio, so iterations per second is the real-time factor.
 inline void reportRealtime (benchmark::State& state)

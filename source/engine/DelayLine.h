@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // A circular float delay line: a power-of-two buffer, an index mask and a 64-bit write index.
@@ -38,6 +39,33 @@ public:
 
     // The sample written `delay` writes ago (1 = the most recent one).
     float readInteger (int delay) const noexcept { return buffer[(writeIndex - static_cast<uint64_t> (delay)) & mask]; }
+
+    // Copies `count` consecutive samples, the first at position writeIndex - back.
+    void readBlock (uint32_t back, float* dest, int count) const noexcept
+    {
+        const size_t start = (writeIndex - back) & mask;
+        const size_t first = std::min (static_cast<size_t> (count), buffer.size() - start);
+        std::memcpy (dest, buffer.data() + start, first * sizeof (float));
+        std::memcpy (dest + first, buffer.data(), (static_cast<size_t> (count) - first) * sizeof (float));
+    }
+
+    // The samples from position writeIndex - back on, when `count` of them lie unwrapped in the
+    // buffer; nullptr when they wrap around its end.
+    const float* contiguousFrom (uint32_t back, int count) const noexcept
+    {
+        const size_t start = (writeIndex - back) & mask;
+        return start + static_cast<size_t> (count) <= buffer.size() ? buffer.data() + start : nullptr;
+    }
+
+    // Writes `count` samples in order, as that many calls of write would.
+    void writeBlock (const float* src, int count) noexcept
+    {
+        const size_t start = writeIndex & mask;
+        const size_t first = std::min (static_cast<size_t> (count), buffer.size() - start);
+        std::memcpy (buffer.data() + start, src, first * sizeof (float));
+        std::memcpy (buffer.data(), src + first, (static_cast<size_t> (count) - first) * sizeof (float));
+        writeIndex += static_cast<uint64_t> (count);
+    }
 
     // Where a linear read at `delay` lands, for callers that read the same delay many times.
     struct LinearTap
@@ -133,6 +161,27 @@ inline float processAllpass (DelayLine& line, int length, float gain, float in) 
     const float v = in - gain * d;
     line.write (v);
     return gain * v + d;
+}
+
+// The same allpass over a block of at most `length` samples (and at most maxAllpassBlock), in
+// place: every sample it reads back was written before the block.
+inline constexpr int maxAllpassBlock = 64;
+inline void processAllpassBlock (DelayLine& line, int length, float gain, float* data, int count) noexcept
+{
+    float copied[maxAllpassBlock], written[maxAllpassBlock];
+    const auto back = static_cast<uint32_t> (length);
+    const float* delayed = line.contiguousFrom (back, count);
+    if (delayed == nullptr)
+    {
+        line.readBlock (back, copied, count);
+        delayed = copied;
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        written[i] = data[i] - gain * delayed[i];
+        data[i] = gain * written[i] + delayed[i];
+    }
+    line.writeBlock (written, count);
 }
 
 // Delay line capacity in samples for a maximum of `seconds`, rounded to the nearest sample.

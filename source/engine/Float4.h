@@ -28,6 +28,19 @@ inline Float4 select4 (Int4 condition, Float4 ifTrue, Float4 ifFalse) noexcept
 inline Float4 min4 (Float4 a, Float4 b) noexcept { return select4 (a < b, a, b); }
 inline Float4 max4 (Float4 a, Float4 b) noexcept { return select4 (a > b, a, b); }
 
+// Transposes the 4 x 4 matrix whose rows are a, b, c, d.
+inline void transpose4 (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+{
+    const Float4 t0 = __builtin_shufflevector (a, b, 0, 4, 1, 5);
+    const Float4 t1 = __builtin_shufflevector (a, b, 2, 6, 3, 7);
+    const Float4 t2 = __builtin_shufflevector (c, d, 0, 4, 1, 5);
+    const Float4 t3 = __builtin_shufflevector (c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector (t0, t2, 0, 1, 4, 5);
+    b = __builtin_shufflevector (t0, t2, 2, 3, 6, 7);
+    c = __builtin_shufflevector (t1, t3, 0, 1, 4, 5);
+    d = __builtin_shufflevector (t1, t3, 2, 3, 6, 7);
+}
+
 // FastMath::sin, four lanes at once (the same folding and polynomial).
 inline Float4 sin4 (Float4 x) noexcept
 {

@@ -15,17 +15,17 @@ int scaledLength (int samplesAt48k, double fs)
 }
 } // namespace
 
-// Three butterfly stages instead of a 64-term matrix product.
-void RoomReverb::applyHadamard (std::array<float, numLines>& v) noexcept
+void RoomReverb::applyHadamard (Float4& low, Float4& high) noexcept
 {
-    for (size_t span = 1; span < numLines; span <<= 1)
-        for (size_t i = 0; i < numLines; i += span << 1)
-            for (size_t j = i; j < i + span; ++j)
-            {
-                const float a = v[j], b = v[j + span];
-                v[j] = a + b;
-                v[j + span] = a - b;
-            }
+    const Float4 alternate { 1.0f, -1.0f, 1.0f, -1.0f }, pairwise { 1.0f, 1.0f, -1.0f, -1.0f };
+    for (auto* v : { &low, &high })
+    {
+        *v = *v * alternate + __builtin_shufflevector (*v, *v, 1, 0, 3, 2);
+        *v = *v * pairwise + __builtin_shufflevector (*v, *v, 2, 3, 0, 1);
+    }
+    const Float4 sum = low + high;
+    high = low - high;
+    low = sum;
 }
 
 void RoomReverb::prepare (double fs)
@@ -130,30 +130,6 @@ void RoomReverb::placeEarlyTaps() noexcept
     }
 }
 
-// One side's early reflections; every third tap crosses over from the other channel's line.
-float RoomReverb::earlySum (const std::array<float, numTaps>& gains,
-                            const DelayLine& own,
-                            const DelayLine& other,
-                            const std::array<DelayLine::LinearTap, numTaps>& taps) const noexcept
-{
-    Float4 sum {};
-    for (size_t group = 0; group < numTaps; group += 4)
-    {
-        float x0[4], x1[4];
-        for (size_t j = 0; j < 4; ++j)
-        {
-            const size_t k = group + j;
-            ((k % 3) == 2 ? other : own).readLinearPair (taps[k].back, x0[j], x1[j]);
-        }
-        const Float4 a { x0[0], x0[1], x0[2], x0[3] };
-        const Float4 b { x1[0], x1[1], x1[2], x1[3] };
-        const Float4 fraction { taps[group].fraction, taps[group + 1].fraction, taps[group + 2].fraction,
-                                taps[group + 3].fraction };
-        sum += load4 (&gains[group]) * (a + fraction * (b - a));
-    }
-    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
-}
-
 void RoomReverb::glideDelays() noexcept
 {
     bool arrived = true;
@@ -172,97 +148,235 @@ void RoomReverb::glideDelays() noexcept
     placeEarlyTaps();
 }
 
-void RoomReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
+// Every third tap crosses over from the other channel's line.
+static bool crossedTap (size_t k) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        processSample (inL[i], inR[i], outL[i], outR[i]);
+    return (k % 3) == 2;
 }
 
-void RoomReverb::processSample (float xL, float xR, float& yL, float& yR) noexcept
+// One side's early reflections for a block whose input the early lines already hold, the taps
+// standing still: each tap is one contiguous stretch of the line.
+void RoomReverb::earlyBlock (const std::array<float, numTaps>& gains,
+                             const DelayLine& own,
+                             const DelayLine& other,
+                             const std::array<DelayLine::LinearTap, numTaps>& taps,
+                             float* sum,
+                             int n) const noexcept
 {
+    std::fill (sum, sum + n, 0.0f);
+    float stretch[maxBlock + 1];
+    for (size_t k = 0; k < numTaps; ++k)
+    {
+        const auto& line = crossedTap (k) ? other : own;
+        const auto back = taps[k].back + (uint32_t) (n - 1);
+        const float* x = line.contiguousFrom (back, n + 1);
+        if (x == nullptr)
+        {
+            line.readBlock (back, stretch, n + 1);
+            x = stretch;
+        }
+        const float f = taps[k].fraction, g = gains[k];
+        for (int i = 0; i < n; ++i)
+            sum[i] += g * (x[i] + f * (x[i + 1] - x[i]));
+    }
+}
+
+// The same for one sample `lag` samples before the end of the block, while the taps glide.
+float RoomReverb::earlySample (const std::array<float, numTaps>& gains,
+                               const DelayLine& own,
+                               const DelayLine& other,
+                               const std::array<DelayLine::LinearTap, numTaps>& taps,
+                               uint32_t lag) const noexcept
+{
+    float sum = 0.0f;
+    for (size_t k = 0; k < numTaps; ++k)
+    {
+        float x0, x1;
+        (crossedTap (k) ? other : own).readLinearPair (taps[k].back + lag, x0, x1);
+        sum += gains[k] * (x0 + taps[k].fraction * (x1 - x0));
+    }
+    return sum;
+}
+
+int RoomReverb::blockLimit() const noexcept
+{
+    float shortestLine = lineTarget[0];
+    for (size_t k = 0; k < numLines; ++k)
+        shortestLine = std::min ({ shortestLine, lineDelay[k], lineTarget[k] });
+    const int shortestAllpass = std::min ({ earlyAllpassLengthL, earlyAllpassLengthR, diffuserLength[0], diffuserLength[3] });
+    return std::max (1, std::min ({ maxBlock, shortestAllpass, static_cast<int> (shortestLine) - 4 }));
+}
+
+void RoomReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
+{
+    for (int offset = 0; offset < numSamples;)
+    {
+        const int n = std::min (numSamples - offset, blockLimit());
+        processBlock (inL + offset, inR + offset, outL + offset, outR + offset, n);
+        offset += n;
+    }
+}
+
+// The modulated cubic reads of the eight lines for a block, four samples at a time (r is padded
+// to a whole number of groups). The lines are written only after the whole block has been read.
+void RoomReverb::readLines (const float* depthAt, const float (*lineDelayAt)[maxBlock], float (*r)[maxBlock], int validSamples) noexcept
+{
+    const int n = (validSamples + 3) & ~3;
+    const Float4 maxLineDelay = splat4 (lines[0].getMaxDelay());
+    for (size_t k = 0; k < numLines; ++k)
+    {
+        float ph = phase[k];
+        const float increment = phaseIncrement[k];
+        for (int i = 0; i < n; i += 4)
+        {
+            // Built in a register: storing the phases one by one and loading them four at a time
+            // would stall on store forwarding.
+            const float ph0 = FastMath::advancePhase (ph, increment), ph1 = FastMath::advancePhase (ph0, increment),
+                        ph2 = FastMath::advancePhase (ph1, increment), ph3 = FastMath::advancePhase (ph2, increment);
+            const Float4 phases { ph0, ph1, ph2, ph3 };
+            ph = i + 4 <= validSamples ? ph3 : (i + 3 == validSamples ? ph2 : (i + 2 == validSamples ? ph1 : ph0));
+            const Float4 sampleOffset { (float) i, (float) (i + 1), (float) (i + 2), (float) (i + 3) };
+            const Float4 delay =
+                min4 (max4 (splat4 (2.0f), load4 (&lineDelayAt[k][i]) + (sin4 (phases) + 1.0f) * load4 (&depthAt[i])),
+                      maxLineDelay);
+            // Sample i reads at (block start + i) - delay: a delay of delay - i from the block start.
+            const Float4 back = delay - sampleOffset;
+            const Int4 whole = __builtin_convertvector (back, Int4);
+            const Float4 rest = back - __builtin_convertvector (whole, Float4);
+            const Int4 between = rest > 0.0f;
+            const Int4 wholeBack = whole - between; // a true lane compares as -1
+            const Float4 f = select4 (between, 1.0f - rest, splat4 (0.0f));
+            // Four consecutive samples usually read four consecutive positions: their sixteen
+            // neighbours are then seven samples in a row.
+            Float4 p1, p2, p3, p4;
+            const Int4 consecutive = wholeBack + Int4 { 0, 1, 2, 3 };
+            const float* window = lines[k].contiguousFrom ((uint32_t) wholeBack[0] + 1, 7);
+            if (window != nullptr && consecutive[1] == consecutive[0] && consecutive[2] == consecutive[0]
+                && consecutive[3] == consecutive[0])
+            {
+                p1 = load4 (window);
+                p2 = load4 (window + 1);
+                p3 = load4 (window + 2);
+                p4 = load4 (window + 3);
+            }
+            else
+            {
+                float c[4][4];
+                for (size_t j = 0; j < 4; ++j)
+                    lines[k].readCubicNeighbours ((uint32_t) wholeBack[j], c[0][j], c[1][j], c[2][j], c[3][j]);
+                p1 = Float4 { c[0][0], c[0][1], c[0][2], c[0][3] };
+                p2 = Float4 { c[1][0], c[1][1], c[1][2], c[1][3] };
+                p3 = Float4 { c[2][0], c[2][1], c[2][2], c[2][3] };
+                p4 = Float4 { c[3][0], c[3][1], c[3][2], c[3][3] };
+            }
+            store4 (&r[k][i],
+                    p2 + f * (0.5f * (p3 - p1) + f * (p1 - 2.5f * p2 + 2.0f * p3 - 0.5f * p4 + f * (0.5f * (p4 - p1) + 1.5f * (p2 - p3)))));
+        }
+        phase[k] = ph;
+    }
+}
+
+void RoomReverb::processBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    // Padded to whole groups of four; the padding lanes are computed and never used.
+    const int padded = (n + 3) & ~3;
+    alignas (16) float erL[maxBlock], erR[maxBlock], dL[maxBlock], dR[maxBlock], depthAt[maxBlock];
+    alignas (16) float lineDelayAt[numLines][maxBlock];
+    alignas (16) float r[numLines][maxBlock];
+    alignas (16) float lineIn[numLines][maxBlock];
+
+    earlyL.writeBlock (inL, n);
+    earlyR.writeBlock (inR, n);
     if (delaysGliding)
-        glideDelays();
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (delaysGliding)
+                glideDelays();
+            for (size_t k = 0; k < numLines; ++k)
+                lineDelayAt[k][i] = lineDelay[k];
+            const auto lag = (uint32_t) (n - 1 - i);
+            erL[i] = earlySample (tapGain, earlyL, earlyR, placedTapsL, lag);
+            erR[i] = earlySample (tapGainR, earlyR, earlyL, placedTapsR, lag);
+        }
+    }
+    else
+    {
+        for (size_t k = 0; k < numLines; ++k)
+            std::fill (lineDelayAt[k], lineDelayAt[k] + n, lineDelay[k]);
+        earlyBlock (tapGain, earlyL, earlyR, placedTapsL, erL, n);
+        earlyBlock (tapGainR, earlyR, earlyL, placedTapsR, erR, n);
+    }
+    for (size_t k = 0; k < numLines; ++k)
+        std::fill (lineDelayAt[k] + n, lineDelayAt[k] + padded, lineDelay[k]);
 
-    earlyL.write (xL);
-    earlyR.write (xR);
-    const float erSumL = earlySum (tapGain, earlyL, earlyR, placedTapsL);
-    const float erSumR = earlySum (tapGainR, earlyR, earlyL, placedTapsR);
-    const float earlyOutL = processAllpass (earlyAllpassL, earlyAllpassLengthL, earlyAllpassGain, erSumL);
-    const float earlyOutR = processAllpass (earlyAllpassR, earlyAllpassLengthR, earlyAllpassGain, erSumR);
+    processAllpassBlock (earlyAllpassL, earlyAllpassLengthL, earlyAllpassGain, erL, n);
+    processAllpassBlock (earlyAllpassR, earlyAllpassLengthR, earlyAllpassGain, erR, n);
 
-    float dL = xL, dR = xR;
+    std::copy (inL, inL + n, dL);
+    std::copy (inR, inR + n, dR);
     for (size_t k = 0; k < 3; ++k)
     {
-        dL = processAllpass (diffusers[k], diffuserLength[k], diffuserGain, dL);
-        dR = processAllpass (diffusers[k + 3], diffuserLength[k + 3], diffuserGain, dR);
+        processAllpassBlock (diffusers[k], diffuserLength[k], diffuserGain, dL, n);
+        processAllpassBlock (diffusers[k + 3], diffuserLength[k + 3], diffuserGain, dR, n);
     }
 
-    depth.step();
+    depth.run (depthAt, n);
+    std::fill (depthAt + n, depthAt + padded, depth.current);
 
-    // All eight reads happen before any write. Phases, delays, interpolation, damping and gains
-    // run four lines at a time.
-    alignas (16) LineValues r {}, y {};
-    const Float4 maxLineDelay = splat4 (lines[0].getMaxDelay());
-    const Float4 depthNow = splat4 (depth.current);
-    for (size_t half = 0; half < numLines; half += 4)
+    readLines (depthAt, lineDelayAt, r, n);
+
+    // Damping, decay gains and the feedback matrix run sample by sample, eight lines in two
+    // registers: the blocks of reads are transposed to one register of lines per sample.
+    const Float4 targetLow = load4 (&gainTarget[0]), targetHigh = load4 (&gainTarget[4]);
+    Float4 stateLow = load4 (&dampState[0]), stateHigh = load4 (&dampState[4]);
+    Float4 gainLow = load4 (&gain[0]), gainHigh = load4 (&gain[4]);
+    for (int i0 = 0; i0 < n; i0 += 4)
     {
-        Float4 ph = load4 (&phase[half]) + load4 (&phaseIncrement[half]);
-        ph = select4 (ph > splat4 (FastMath::twoPi), ph - FastMath::twoPi, ph);
-        store4 (&phase[half], ph);
+        Float4 low[4] = { load4 (&r[0][i0]), load4 (&r[1][i0]), load4 (&r[2][i0]), load4 (&r[3][i0]) };
+        Float4 high[4] = { load4 (&r[4][i0]), load4 (&r[5][i0]), load4 (&r[6][i0]), load4 (&r[7][i0]) };
+        transpose4 (low[0], low[1], low[2], low[3]);
+        transpose4 (high[0], high[1], high[2], high[3]);
 
-        const Float4 delay =
-            min4 (max4 (splat4 (2.0f), load4 (&lineDelay[half]) + (sin4 (ph) + 1.0f) * depthNow), maxLineDelay);
-        // Split the four delays into whole samples back and a fraction, as DelayLine::linearTap does.
-        const Int4 whole = __builtin_convertvector (delay, Int4);
-        const Float4 rest = delay - __builtin_convertvector (whole, Float4);
-        const Int4 between = rest > 0.0f;
-        const Int4 back = whole - between; // a true lane compares as -1
-        const Float4 fraction = select4 (between, 1.0f - rest, splat4 (0.0f));
-        // Gathered into registers directly: going through arrays would stall on store forwarding.
-        float c[4][4];
-        for (size_t j = 0; j < 4; ++j)
-            lines[half + j].readCubicNeighbours ((uint32_t) back[j], c[0][j], c[1][j], c[2][j], c[3][j]);
-        const Float4 f = fraction;
-        const Float4 p1 { c[0][0], c[0][1], c[0][2], c[0][3] };
-        const Float4 p2 { c[1][0], c[1][1], c[1][2], c[1][3] };
-        const Float4 p3 { c[2][0], c[2][1], c[2][2], c[2][3] };
-        const Float4 p4 { c[3][0], c[3][1], c[3][2], c[3][3] };
-        const Float4 read = p2
-                            + f
-                                  * (0.5f * (p3 - p1)
-                                     + f * (p1 - 2.5f * p2 + 2.0f * p3 - 0.5f * p4 + f * (0.5f * (p4 - p1) + 1.5f * (p2 - p3))));
-        store4 (&r[half], read);
+        const int count = std::min (4, n - i0);
+        for (int j = 0; j < count; ++j)
+        {
+            stateLow += (low[j] - stateLow) * dampCoef;
+            stateHigh += (high[j] - stateHigh) * dampCoef;
+            gainLow += (targetLow - gainLow) * gainCoef;
+            gainHigh += (targetHigh - gainHigh) * gainCoef;
 
-        const Float4 damped = load4 (&dampState[half]) + (read - load4 (&dampState[half])) * dampCoef;
-        store4 (&dampState[half], damped);
-        const Float4 g = load4 (&gain[half]) + (load4 (&gainTarget[half]) - load4 (&gain[half])) * gainCoef;
-        store4 (&gain[half], g);
-        store4 (&y[half], g * damped);
+            Float4 yLow = gainLow * stateLow, yHigh = gainHigh * stateHigh;
+            applyHadamard (yLow, yHigh);
+            const float xL = dL[i0 + j], xR = dR[i0 + j];
+            const Float4 injectionLow { 0.5f * xL, 0.5f * xR, -0.5f * xL, 0.5f * xR };
+            const Float4 injectionHigh { -0.5f * xL, -0.5f * xR, 0.5f * xL, -0.5f * xR };
+            low[j] = feedbackNorm * yLow + injectionLow;
+            high[j] = feedbackNorm * yHigh + injectionHigh;
+        }
+        transpose4 (low[0], low[1], low[2], low[3]);
+        transpose4 (high[0], high[1], high[2], high[3]);
+        for (size_t k = 0; k < 4; ++k)
+        {
+            store4 (&lineIn[k][i0], low[k]);
+            store4 (&lineIn[k + 4][i0], high[k]);
+        }
     }
+    store4 (&dampState[0], stateLow);
+    store4 (&dampState[4], stateHigh);
+    store4 (&gain[0], gainLow);
+    store4 (&gain[4], gainHigh);
+    for (size_t k = 0; k < numLines; ++k)
+        lines[k].writeBlock (lineIn[k], n);
 
-    // The Hadamard butterflies of applyHadamard, in the same order, four lines per register.
-    const Float4 alternate { 1.0f, -1.0f, 1.0f, -1.0f }, pairwise { 1.0f, 1.0f, -1.0f, -1.0f };
-    Float4 h[2] = { load4 (&y[0]), load4 (&y[4]) };
-    for (auto& v : h)
+    alignas (16) float earlyAt[maxBlock], lateAt[maxBlock];
+    earlyLevel.run (earlyAt, n);
+    lateLevel.run (lateAt, n);
+    for (int i = 0; i < n; ++i)
     {
-        v = v * alternate + __builtin_shufflevector (v, v, 1, 0, 3, 2);
-        v = v * pairwise + __builtin_shufflevector (v, v, 2, 3, 0, 1);
+        const float lateL = r[0][i] - r[1][i] + r[2][i] - r[3][i] + r[4][i] - r[5][i] + r[6][i] - r[7][i];
+        const float lateR = r[0][i] + r[1][i] - r[2][i] - r[3][i] + r[4][i] + r[5][i] - r[6][i] - r[7][i];
+        outL[i] = 0.55f * earlyAt[i] * erL[i] + 0.3f * lateAt[i] * lateL;
+        outR[i] = 0.55f * earlyAt[i] * erR[i] + 0.3f * lateAt[i] * lateR;
     }
-    const Float4 injectionLow { 0.5f * dL, 0.5f * dR, -0.5f * dL, 0.5f * dR };
-    const Float4 injectionHigh { -0.5f * dL, -0.5f * dR, 0.5f * dL, -0.5f * dR };
-    const Float4 feedLow = feedbackNorm * (h[0] + h[1]) + injectionLow;
-    const Float4 feedHigh = feedbackNorm * (h[0] - h[1]) + injectionHigh;
-    for (size_t k = 0; k < 4; ++k)
-    {
-        lines[k].write (feedLow[k]);
-        lines[k + 4].write (feedHigh[k]);
-    }
-
-    earlyLevel.step();
-    lateLevel.step();
-
-    const float lateL = r[0] - r[1] + r[2] - r[3] + r[4] - r[5] + r[6] - r[7];
-    const float lateR = r[0] + r[1] - r[2] - r[3] + r[4] + r[5] - r[6] - r[7];
-    yL = 0.55f * earlyLevel.current * earlyOutL + 0.3f * lateLevel.current * lateL;
-    yR = 0.55f * earlyLevel.current * earlyOutR + 0.3f * lateLevel.current * lateR;
 }

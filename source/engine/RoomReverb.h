@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/DelayLine.h"
+#include "engine/Float4.h"
 
 // ROOM: 12 early-reflection taps per side and an early allpass, in parallel with three input
 // diffusers per side feeding an 8-line feedback delay network (Hadamard matrix, one-pole damping,
@@ -33,8 +34,9 @@ public:
     static constexpr std::array<float, numLines> lineBaseMs { 19.1f, 23.7f, 28.3f, 33.1f, 38.9f, 44.3f, 51.7f, 59.3f };
     static constexpr float maxDecayGain = 0.99995f;
 
-    // Sylvester-ordered (natural order) Hadamard transform of eight values, unnormalised.
-    static void applyHadamard (std::array<float, numLines>& v) noexcept;
+    // Sylvester-ordered (natural order) Hadamard transform of eight values held as lines 0-3 and
+    // 4-7, unnormalised; three butterfly stages instead of a 64-term matrix product.
+    static void applyHadamard (Float4& low, Float4& high) noexcept;
 
     void prepare (double sampleRate);
     void reset() noexcept;
@@ -57,6 +59,20 @@ private:
     {
         float current = 0.0f, target = 0.0f, coef = 1.0f;
         void step() noexcept { current += (target - current) * coef; }
+        // Once a step no longer changes the value, no later step will: the smoother is at rest.
+        bool atRest() const noexcept { return current + (target - current) * coef == current; }
+        // Steps n times, keeping the value after each step.
+        void run (float* values, int n) noexcept
+        {
+            if (atRest())
+                std::fill (values, values + n, current);
+            else
+                for (int i = 0; i < n; ++i)
+                {
+                    step();
+                    values[i] = current;
+                }
+        }
     };
 
     struct Glide
@@ -66,11 +82,25 @@ private:
 
     using LineValues = std::array<float, 8>;
 
-    void processSample (float xL, float xR, float& yL, float& yR) noexcept;
+    // Samples processed together. Within a block every delayed read must reach back before the
+    // block, so blocks are also kept shorter than the allpasses and the shortest line.
+    static constexpr int maxBlock = maxAllpassBlock;
+    int blockLimit() const noexcept;
+    void processBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void glideDelays() noexcept;
     void placeEarlyTaps() noexcept;
-    float earlySum (const std::array<float, numTaps>& gains, const DelayLine& own, const DelayLine& other,
-                    const std::array<DelayLine::LinearTap, numTaps>& taps) const noexcept;
+    void earlyBlock (const std::array<float, numTaps>& gains,
+                     const DelayLine& own,
+                     const DelayLine& other,
+                     const std::array<DelayLine::LinearTap, numTaps>& taps,
+                     float* sum,
+                     int n) const noexcept;
+    float earlySample (const std::array<float, numTaps>& gains,
+                       const DelayLine& own,
+                       const DelayLine& other,
+                       const std::array<DelayLine::LinearTap, numTaps>& taps,
+                       uint32_t lag) const noexcept;
+    void readLines (const float* depthAt, const float (*lineDelayAt)[maxBlock], float (*r)[maxBlock], int validSamples) noexcept;
 
     double sampleRate = 44100.0;
     Params params;
