@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AlgorithmTestHelpers.h"
+#include "ReferenceReverbs.h"
 #include "engine/PlateReverb.h"
 #include "engine/RoomReverb.h"
 #include "engine/SpringReverb.h"
@@ -99,6 +100,83 @@ TYPED_TEST (DecayTruth, MeasuredRt60MatchesTheSetting)
         const double rt60 = measureRt60 (ir, fs);
         EXPECT_NEAR (rt60, decay, 0.2 * decay) << "decay " << decay;
     }
+}
+
+// Runs `fast` in uneven blocks and `slow` sample by sample over the same input, calling
+// change (algorithm) on both halfway, and returns the largest difference relative to the peak.
+template <typename Fast, typename Slow, typename Change>
+float relativeDifference (Fast& fast, Slow& slow, const StereoSignal& input, Change&& change)
+{
+    StereoSignal out (input.size());
+    float maxError = 0.0f, peak = 0.0f;
+    const size_t blocks[] = { 1, 17, 64, 100, 256, 3 };
+    const size_t half = input.size() / 2;
+    bool changed = false;
+    for (size_t offset = 0, b = 0; offset < input.size(); ++b)
+    {
+        if (! changed && offset == half)
+        {
+            change (fast);
+            change (slow);
+            changed = true;
+        }
+        const size_t limit = changed ? input.size() : half;
+        const size_t n = std::min (blocks[b % 6], limit - offset);
+        fast.process (input.left.data() + offset, input.right.data() + offset, out.left.data() + offset,
+                      out.right.data() + offset, (int) n);
+        for (size_t i = offset; i < offset + n; ++i)
+        {
+            float l, r;
+            slow.process (input.left[i], input.right[i], l, r);
+            maxError = std::max ({ maxError, std::abs (l - out.left[i]), std::abs (r - out.right[i]) });
+            peak = std::max ({ peak, std::abs (l), std::abs (r) });
+        }
+        offset += n;
+    }
+    return peak > 0.0f ? maxError / peak : 1.0f;
+}
+
+TEST (RoomReverb, BlockwiseFormMatchesTheScalarFormulas)
+{
+    for (double fs : { 22050.0, 48000.0, 96000.0 })
+    {
+        RoomReverb::Params p;
+        p.modulation = 1.0f;
+        RoomReverb room;
+        room.setParams (p, true);
+        room.prepare (fs);
+        reference::Room slow (fs, p);
+        // Halfway the size moves, so the lines and taps glide through the rest of the run.
+        const float error = relativeDifference (room, slow, StereoSignal::noise ((size_t) (0.6 * fs), 5, 0.5f),
+                                                [] (auto& algorithm)
+                                                {
+                                                    RoomReverb::Params q;
+                                                    q.modulation = 1.0f;
+                                                    q.size = 0.47f;
+                                                    q.character = 0.8f;
+                                                    algorithm.setParams (q, false);
+                                                });
+        EXPECT_LT (error, 1.0e-4f) << fs;
+    }
+}
+
+TEST (PlateReverb, CachedReadsMatchTheScalarFormulas)
+{
+    // Without modulation the arithmetic is the formulas' own; with it, the LFO's polynomial sine
+    // (within about 1e-7 of std::sin) moves the reads slightly and the tank carries that along.
+    for (auto [modulation, tolerance] : { std::pair { 0.0f, 1.0e-5f }, std::pair { 1.0f, 5.0e-4f } })
+        for (double fs : { 22050.0, 48000.0, 96000.0 })
+        {
+            PlateReverb::Params p;
+            p.modulation = modulation;
+            PlateReverb plate;
+            plate.setParams (p, true);
+            plate.prepare (fs);
+            reference::Plate slow (fs, p);
+            const float error =
+                relativeDifference (plate, slow, StereoSignal::noise ((size_t) (0.6 * fs), 9, 0.5f), [] (auto&) {});
+            EXPECT_LT (error, tolerance) << fs << " Hz, modulation " << modulation;
+        }
 }
 
 //==============================================================================
@@ -257,96 +335,6 @@ TEST (PlateReverb, OutputStartsAfterTheDiffusersAndShortestTap)
 }
 
 //==============================================================================
-namespace
-{
-// The spring exactly as the formulas read, one sample and one stage at a time, to hold the fast
-// run-wise form to.
-class ScalarSpring
-{
-public:
-    explicit ScalarSpring (double fs, SpringReverb::Params p) : fs (fs)
-    {
-        for (size_t s = 0; s < 3; ++s)
-        {
-            auto& sp = springs[s];
-            sp.line.prepare (samplesFor (0.2, fs));
-            sp.k = (int) std::min (std::max (std::lround (fs / SpringReverb::stretchHz[s]), 1L), 31L);
-            const double fT = fs / (2.0 * sp.k);
-            const double fc = 0.95 * (float) fT;
-            const double w = fc < 10.0 ? 10.0 : std::min (0.45 * fs, fc);
-            sp.lp1 = Biquad::lowPass (w, fs, 1.0824);
-            sp.lp2 = Biquad::lowPass (w, fs, 2.6132);
-            sp.R = (float) std::exp (-2.0 * M_PI * 12.0 / fs);
-            const double scale = 0.6 + 0.8 * std::min ((double) p.size, 1.0);
-            const double a = 0.42 + 0.33 * std::min ((double) p.character, 1.0);
-            sp.delay = (float) (SpringReverb::baseDelaySeconds[s] * scale * fs);
-            const double loop = (2.0 * sp.delay + 80.0 * sp.k * (1.0 - a) / (1.0 + a)) / fs;
-            sp.gain = (float) std::min ({ std::pow (10.0, -3.0 * loop / std::max ((double) p.decay, 0.01)), 0.99995, 0.985 });
-            sp.damp = (p.damping >= (float) fT || p.damping >= 0.49 * fs || p.damping >= 19900.0)
-                          ? 1.0f
-                          : (float) (1.0 - std::exp (-2.0 * M_PI * p.damping / fs));
-            drip = (float) a;
-        }
-        hp = Biquad::highPass (std::min (0.45 * fs, 90.0), fs, 1.4142);
-        depth = (float) (std::min (std::max ((double) p.modulation, 0.0), 1.0) * 0.0006 * fs);
-    }
-
-    void process (float xL, float xR, float& yL, float& yR)
-    {
-        const float drive = std::tanh (1.6f * hp.process (0.5f * (xL + xR)));
-        float r2[3];
-        for (size_t s = 0; s < 3; ++s)
-        {
-            auto& sp = springs[s];
-            if (sp.counter == 2047)
-            {
-                sp.counter = 0;
-                seed = seed * 1664525u + 1013904223u;
-                sp.target = ((float) (seed >> 8) * (1.0f / 16777216.0f) * 2.0f - 1.0f) * depth;
-            }
-            else
-                ++sp.counter;
-            sp.noise += (sp.target - sp.noise) * 0.0004f;
-            const float t = sp.delay + sp.noise;
-            const float maxDelay = sp.line.getMaxDelay();
-            const float r1 = sp.line.readCubic (std::min (std::max (2.0f, t), maxDelay));
-            r2[s] = sp.line.readCubic (std::min (std::max (2.0f, 2.0f * t), maxDelay));
-            const float y = sp.R * sp.yPrev + r1 - sp.xPrev;
-            sp.xPrev = r1;
-            sp.yPrev = y;
-            float c = sp.gain * y + 0.625f * drive;
-            for (auto& stage : sp.stages)
-            {
-                const float d = stage[(size_t) ((sp.pos - sp.k) & 31)];
-                const float v = c - drip * d;
-                stage[(size_t) sp.pos] = v;
-                c = drip * v + d;
-            }
-            sp.pos = (sp.pos + 1) & 31;
-            c = sp.lp2.process (sp.lp1.process (c));
-            sp.dampState += (c - sp.dampState) * sp.damp;
-            sp.line.write (sp.dampState);
-        }
-        yL = 0.72f * (r2[0] + 0.55f * r2[2]);
-        yR = 0.72f * (r2[1] - 0.55f * r2[2]);
-    }
-
-private:
-    struct Spring
-    {
-        DelayLine line;
-        int k = 1, pos = 0, counter = 0;
-        Biquad lp1, lp2;
-        float R = 0, xPrev = 0, yPrev = 0, damp = 1, dampState = 0, delay = 0, gain = 0, target = 0, noise = 0;
-        std::array<std::array<float, 32>, 80> stages {};
-    };
-    double fs;
-    std::array<Spring, 3> springs;
-    Biquad hp;
-    float drip = 0, depth = 0;
-    uint32_t seed = SpringReverb::seed;
-};
-} // namespace
 
 TEST (SpringReverb, RunWiseChainMatchesTheScalarFormulas)
 {
@@ -358,7 +346,7 @@ TEST (SpringReverb, RunWiseChainMatchesTheScalarFormulas)
         SpringReverb spring;
         spring.setParams (p, true);
         spring.prepare (fs);
-        ScalarSpring reference (fs, p);
+        reference::Spring reference (fs, p);
 
         const auto input = StereoSignal::noise ((size_t) (0.5 * fs), 3, 0.5f);
         const auto fast = render (spring, input, 100); // blocks that do not divide into runs
