@@ -6,6 +6,8 @@
 
 // Prints the usual table, then each row's real-time factor as a ratio to the reference row
 // ("Reference/..."), measured in the same run: these machines are too noisy for absolute figures.
+// For steady figures run with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true:
+// the rows then alternate and each is reported by its median.
 namespace
 {
 class RatioReporter : public benchmark::ConsoleReporter
@@ -14,17 +16,24 @@ public:
     void ReportRuns (const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns (runs);
+        // With repetitions the median stands for the row; a single run stands for itself.
         for (const auto& run : runs)
         {
             const auto it = run.counters.find ("x_realtime");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration)
-                realtime[run.benchmark_name()] = it->second.value;
+            if (it == run.counters.end())
+                continue;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = it->second.value;
+            else if (run.run_type == Run::RT_Iteration)
+                realtime[run.run_name.function_name] = it->second.value;
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        for (const auto& [name, factor] : medians)
+            realtime[name] = factor;
         double reference = 0.0;
         for (const auto& [name, factor] : realtime)
             if (name.rfind ("Reference/", 0) == 0)
@@ -35,7 +44,7 @@ public:
     }
 
 private:
-    std::map<std::string, double> realtime;
+    std::map<std::string, double> realtime, medians;
 };
 } // namespace
 

@@ -12,7 +12,7 @@ TESSAL_PACKAGES=(
     cmake g++ make pkg-config ccache git
     juce-modules-source libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxcomposite-dev
-    libgtest-dev libbenchmark-dev xvfb xauth
+    libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth
 )
 
 as_root() {

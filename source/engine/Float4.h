@@ -41,6 +41,24 @@ inline void transpose4 (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
     d = __builtin_shufflevector (t1, t3, 2, 3, 6, 7);
 }
 
+// e^x for x <= 0, four lanes, to within a few units in the last place: 2^(x log2 e) split into a
+// whole power of two, set in the exponent bits, and a polynomial for the fraction.
+inline Float4 exp4 (Float4 x) noexcept
+{
+    x = max4 (x, splat4 (-87.0f));
+    const Float4 t = x * 1.44269504088896341f;
+    const Int4 whole = __builtin_convertvector (t + select4 (t < 0.0f, splat4 (-0.5f), splat4 (0.5f)), Int4);
+    const Float4 f = (t - __builtin_convertvector (whole, Float4)) * 0.69314718055994531f;
+    const Float4 p =
+        1.0f + f * (1.0f + f * (0.5f + f * (1.0f / 6.0f + f * (1.0f / 24.0f + f * (1.0f / 120.0f + f * (1.0f / 720.0f + f * (1.0f / 5040.0f)))))));
+    Int4 bits;
+    std::memcpy (&bits, &p, sizeof (bits));
+    bits += whole << 23;
+    Float4 result;
+    std::memcpy (&result, &bits, sizeof (result));
+    return result;
+}
+
 // FastMath::sin, four lanes at once (the same folding and polynomial).
 inline Float4 sin4 (Float4 x) noexcept
 {
