@@ -25,22 +25,23 @@ void SmartHarmonicFilter::windowRing (const std::vector<float>& ring, const std:
     // The oldest sample sits at writePos: two straight runs instead of a masked index per sample.
     const auto n = static_cast<size_t> (fftSize);
     const auto first = n - static_cast<size_t> (writePos);
+    float* time = fft.time();
     for (size_t i = 0; i < first; ++i)
-        fftBuffer[i] = ring[(size_t) writePos + i] * window[i];
+        time[i] = ring[(size_t) writePos + i] * window[i];
     for (size_t i = first; i < n; ++i)
-        fftBuffer[i] = ring[i - first] * window[i];
-    std::fill (fftBuffer.begin() + (std::ptrdiff_t) n, fftBuffer.end(), 0.0f);
+        time[i] = ring[i - first] * window[i];
 }
 
 void SmartHarmonicFilter::analyseDry() noexcept
 {
     windowRing (dryRing, hannWindow);
-    fft->performRealOnlyForwardTransform (fftBuffer.data(), true);
+    fft.forward();
+    const float* spectrum = fft.spectrum();
 
     const float magnitudeScale = 4.0f / static_cast<float> (fftSize);
     for (size_t k = 0; k <= (size_t) topBin; ++k)
     {
-        const float re = fftBuffer[2 * k], im = fftBuffer[2 * k + 1];
+        const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
         dryMag[k] = std::sqrt (re * re + im * im) * magnitudeScale;
     }
 
@@ -253,15 +254,16 @@ void SmartHarmonicFilter::processTail (const std::vector<float>& ring, std::vect
                                        double& after) noexcept
 {
     windowRing (ring, sineWindow);
-    fft->performRealOnlyForwardTransform (fftBuffer.data(), true);
+    fft.forward();
+    float* spectrum = fft.spectrum();
 
     // Local sums: the compiler need not assume they alias the spectrum. Above topBin every gain
     // stays 1 and no power is read, so those bins pass untouched.
     double channelBefore = 0.0, channelAfter = 0.0;
     for (size_t k = 0; k <= (size_t) topBin; ++k)
     {
-        float& re = fftBuffer[2 * k];
-        float& im = fftBuffer[2 * k + 1];
+        float& re = spectrum[2 * k];
+        float& im = spectrum[2 * k + 1];
         const float power = re * re + im * im;
         tailPower[k] += power;
         if (k <= (size_t) maxBin)
@@ -275,11 +277,12 @@ void SmartHarmonicFilter::processTail (const std::vector<float>& ring, std::vect
     before += channelBefore;
     after += channelAfter;
 
-    fft->performRealOnlyInverseTransform (fftBuffer.data());
+    fft.inverse();
+    const float* time = fft.time();
     const auto n = static_cast<size_t> (fftSize);
     const auto first = n - static_cast<size_t> (writePos);
     for (size_t i = 0; i < first; ++i)
-        ola[(size_t) writePos + i] += fftBuffer[i] * sineWindow[i] * olaScale;
+        ola[(size_t) writePos + i] += time[i] * sineWindow[i] * olaScale;
     for (size_t i = first; i < n; ++i)
-        ola[i - first] += fftBuffer[i] * sineWindow[i] * olaScale;
+        ola[i - first] += time[i] * sineWindow[i] * olaScale;
 }

@@ -43,7 +43,7 @@ void SmartHarmonicFilter::prepare (double fs)
     mask = fftSize - 1;
     numBins = fftSize / 2 + 1;
     binHz = static_cast<float> (fs / fftSize);
-    fft = std::make_unique<juce::dsp::FFT> (static_cast<int> (std::lround (std::log2 (fftSize))));
+    fft.prepare (static_cast<int> (std::lround (std::log2 (fftSize))));
 
     const auto n = static_cast<size_t> (fftSize);
     const auto bins = static_cast<size_t> (numBins);
@@ -56,7 +56,6 @@ void SmartHarmonicFilter::prepare (double fs)
         hannWindow[i] = static_cast<float> (s * s);
     }
     olaScale = 0.5f;
-    fftBuffer.assign (2 * n, 0.0f);
     for (auto* ring : { &tailRingL, &tailRingR, &dryRing, &olaL, &olaR })
         ring->assign (n, 0.0f);
     dryMag.assign (bins, 0.0f);

@@ -1,10 +1,12 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include <juce_core/juce_core.h>
 
 #include <array>
 #include <memory>
 #include <vector>
+
+#include "engine/RealFft.h"
 
 // SMART: listens to the mono dry signal every hop (a quarter frame), finds its partials and the
 // note being played, and cuts from the reverb tail, bin by bin in a short-time spectrum, the
@@ -99,7 +101,7 @@ private:
     void findFundamental (float gate) noexcept;
     void buildCut() noexcept;
     void processTail (const std::vector<float>& ring, std::vector<float>& ola, double& before, double& after) noexcept;
-    // Writes ring * window into fftBuffer, oldest sample first.
+    // Writes ring * window into the transform's input, oldest sample first.
     void windowRing (const std::vector<float>& ring, const std::vector<float>& window) noexcept;
     void publish() noexcept;
 
@@ -111,8 +113,8 @@ private:
     int maxBin = 0;
     float binHz = 0.0f;
     float olaScale = 0.5f;
-    std::unique_ptr<juce::dsp::FFT> fft;
-    std::vector<float> hannWindow, sineWindow, fftBuffer;
+    RealFft fft;
+    std::vector<float> hannWindow, sineWindow;
     std::vector<float> tailRingL, tailRingR, dryRing, olaL, olaR;
     std::vector<float> dryMag;
     // The tail's power per bin, both channels summed.

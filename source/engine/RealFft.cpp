@@ -1,0 +1,123 @@
+#include "engine/RealFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#if TESSAL_HAS_FFTW
+ #include <fftw3.h>
+#else
+ #include <juce_dsp/juce_dsp.h>
+#endif
+
+#if TESSAL_HAS_FFTW
+// FFTW's planner is not thread-safe; plans are made and destroyed only while preparing.
+static std::mutex& plannerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+struct RealFft::Backend
+{
+    float* time = nullptr;
+    fftwf_complex* spectrum = nullptr;
+    fftwf_plan forwardPlan = nullptr, inversePlan = nullptr;
+    float scale = 1.0f;
+    int size = 0;
+
+    explicit Backend (int n) : scale (1.0f / static_cast<float> (n)), size (n)
+    {
+        const std::lock_guard<std::mutex> lock (plannerMutex());
+        time = fftwf_alloc_real (static_cast<size_t> (n));
+        spectrum = fftwf_alloc_complex (static_cast<size_t> (n / 2 + 1));
+        std::fill (time, time + n, 0.0f);
+        std::fill (reinterpret_cast<float*> (spectrum), reinterpret_cast<float*> (spectrum) + n + 2, 0.0f);
+        forwardPlan = fftwf_plan_dft_r2c_1d (n, time, spectrum, FFTW_ESTIMATE);
+        inversePlan = fftwf_plan_dft_c2r_1d (n, spectrum, time, FFTW_ESTIMATE);
+    }
+
+    ~Backend()
+    {
+        const std::lock_guard<std::mutex> lock (plannerMutex());
+        fftwf_destroy_plan (forwardPlan);
+        fftwf_destroy_plan (inversePlan);
+        fftwf_free (time);
+        fftwf_free (spectrum);
+    }
+
+    float* timeBuffer() noexcept { return time; }
+    float* spectrumBuffer() noexcept { return reinterpret_cast<float*> (spectrum); }
+    void forward() noexcept { fftwf_execute (forwardPlan); }
+
+    void inverse() noexcept
+    {
+        fftwf_execute (inversePlan);
+        for (int i = 0; i < size; ++i)
+            time[i] *= scale;
+    }
+};
+
+const char* RealFft::backendName() noexcept
+{
+    return "FFTW";
+}
+#else
+struct RealFft::Backend
+{
+    juce::dsp::FFT fft;
+    std::vector<float> time, spectrum, work;
+    int size = 0;
+
+    explicit Backend (int n)
+        : fft (static_cast<int> (std::lround (std::log2 (n)))), time (static_cast<size_t> (n)),
+          spectrum (static_cast<size_t> (n + 2)), work (2 * static_cast<size_t> (n)), size (n)
+    {
+    }
+
+    float* timeBuffer() noexcept { return time.data(); }
+    float* spectrumBuffer() noexcept { return spectrum.data(); }
+
+    void forward() noexcept
+    {
+        std::copy (time.begin(), time.end(), work.begin());
+        std::fill (work.begin() + size, work.end(), 0.0f);
+        fft.performRealOnlyForwardTransform (work.data(), true);
+        std::copy (work.begin(), work.begin() + size + 2, spectrum.begin());
+    }
+
+    void inverse() noexcept
+    {
+        std::copy (spectrum.begin(), spectrum.end(), work.begin());
+        fft.performRealOnlyInverseTransform (work.data());
+        std::copy (work.begin(), work.begin() + size, time.begin());
+    }
+};
+
+const char* RealFft::backendName() noexcept
+{
+    return "JUCE";
+}
+#endif
+
+RealFft::RealFft() = default;
+RealFft::~RealFft() = default;
+
+void RealFft::prepare (int order)
+{
+    backend.reset();
+    size = 1 << order;
+    backend = std::make_unique<Backend> (size);
+    timeData = backend->timeBuffer();
+    spectrumData = backend->spectrumBuffer();
+}
+
+void RealFft::forward() noexcept
+{
+    backend->forward();
+}
+
+void RealFft::inverse() noexcept
+{
+    backend->inverse();
+}

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "AlgorithmTestHelpers.h"
+#include "AllocationCounter.h"
+#include "engine/PlateReverb.h"
+#include "engine/RoomReverb.h"
+#include "engine/SmartHarmonicFilter.h"
+#include "engine/SpringReverb.h"
+
+TEST (Realtime, TheCounterSeesAllocations)
+{
+    AllocationCounter::Scope scope;
+    auto* p = new std::vector<float> (100);
+    delete p;
+    EXPECT_GE (scope.allocations(), 2);
+}
+
+template <typename Algorithm>
+struct AlgorithmAllocations : testing::Test
+{
+};
+using Algorithms = testing::Types<RoomReverb, PlateReverb, SpringReverb>;
+TYPED_TEST_SUITE (AlgorithmAllocations, Algorithms);
+
+TYPED_TEST (AlgorithmAllocations, ProcessingAndParameterChangesNeverAllocate)
+{
+    const auto input = StereoSignal::noise (48000, 1, 0.5f);
+    StereoSignal output (input.size());
+    for (double fs : { 44100.0, 96000.0 })
+    {
+        TypeParam algorithm;
+        algorithm.prepare (fs);
+        typename TypeParam::Params p;
+        AllocationCounter::Scope scope;
+        for (size_t offset = 0, block = 0; offset + 256 <= input.size(); offset += 256, ++block)
+        {
+            p.size = (float) (block % 7) / 6.0f;
+            p.decay = 0.5f + (float) (block % 5);
+            p.damping = block % 3 == 0 ? 20000.0f : 3000.0f;
+            p.modulation = (float) (block % 4) / 3.0f;
+            algorithm.setParams (p, block % 50 == 0);
+            if (block % 60 == 59)
+                algorithm.reset();
+            algorithm.process (input.left.data() + offset, input.right.data() + offset, output.left.data() + offset,
+                               output.right.data() + offset, 256);
+        }
+        EXPECT_EQ (scope.allocations(), 0) << fs;
+    }
+}
+
+TEST (Realtime, SmartFramesNeverAllocate)
+{
+    for (double fs : { 44100.0, 96000.0 })
+    {
+        SmartHarmonicFilter smart;
+        smart.prepare (fs);
+        const auto wet = StereoSignal::noise ((size_t) fs, 2, 0.3f);
+        const auto dry = StereoSignal::sine ((size_t) fs, 330.0, fs, 0.3f);
+        AllocationCounter::Scope scope;
+        for (size_t i = 0; i < wet.size(); ++i)
+        {
+            smart.setSwitch (i < wet.size() / 2, 0.8f);
+            float l, r;
+            smart.processSample (wet.left[i], wet.right[i], dry.left[i], dry.right[i], l, r);
+        }
+        smart.reset();
+        EXPECT_EQ (scope.allocations(), 0) << fs;
+        EXPECT_GT (smart.copySnapshot().serial, 50) << fs;
+    }
+}
