@@ -2,18 +2,270 @@
 
 #include <cmath>
 
-void ReverbEngine::prepare (double newSampleRate)
+#include "engine/FastMath.h"
+
+namespace
 {
-    sampleRate = newSampleRate;
+constexpr float halfPi = 1.57079632679489661923f;
+
+template <typename Params>
+Params algorithmParams (const ReverbEngine::Settings& s) noexcept
+{
+    return Params { s.size, s.decay, s.damping, s.character, s.modulation };
+}
+} // namespace
+
+void ReverbEngine::prepare (double fs)
+{
+    sampleRate = fs;
+    room.prepare (fs);
+    plate.prepare (fs);
+    spring.prepare (fs);
+    cuts.prepare (fs);
+    smart.prepare (fs);
+    preDelayL.prepare (samplesFor (0.3, fs));
+    preDelayR.prepare (samplesFor (0.3, fs));
+
+    jumpStep = static_cast<float> (1.0 / (0.025 * fs));
+    fadeStep = static_cast<float> (1.0 / (0.02 * fs));
+    smoothCoef = FastMath::onePoleCoefficient (0.02, fs);
+    smartMixCoef = FastMath::onePoleCoefficient (0.06, fs);
+    duckAttack = FastMath::onePoleCoefficient (0.008, fs);
+    duckRelease = FastMath::onePoleCoefficient (0.3, fs);
+
+    algoActive.fill (false);
+    algoFade.fill (0.0f);
+    algoSilentSamples.fill (0);
+    preDelayCurrent = preDelayJumpTarget = jumpPosition = 0.0f;
+    preDelayJumping = false;
+    firstChunk = true;
+    duckEnvelope = duckReductionDb = 0.0f;
     clearBlockPeaks();
 }
 
-void ReverbEngine::processChunk (float* left, float* right, int numSamples, const Settings&)
+void ReverbEngine::processChunk (float* left, float* right, int n, const Settings& s) noexcept
 {
-    // Until the reverb stages arrive the engine passes the dry signal through unchanged.
-    for (int i = 0; i < numSamples; ++i)
+    const int selected = std::min (std::max (s.type, 0), 2);
+
+    // All three algorithms follow the parameters, running or not, so a reactivated one starts
+    // from the latest values.
+    room.setParams (algorithmParams<RoomReverb::Params> (s), false);
+    plate.setParams (algorithmParams<PlateReverb::Params> (s), false);
+    spring.setParams (algorithmParams<SpringReverb::Params> (s), false);
+    cuts.setTargets (s.lowCut, s.highCut);
+    smart.setSwitch (s.smart, s.strength);
+
+    // SMART's frame delay is taken out of the pre-delay, so the dry is never delayed.
+    float preDelayTarget = static_cast<float> (sampleRate * std::min (std::max (s.preDelay, 0.0f), 250.0f) * 0.001);
+    if (s.smart)
+        preDelayTarget = std::max (0.0f, preDelayTarget - static_cast<float> (smart.getFftSize()));
+    const float smartMixTarget = s.smart ? 1.0f : 0.0f;
+    const float m = std::min (std::max (s.mix, 0.0f), 1.0f);
+    const float dryTarget = std::min (2.0f * (1.0f - m), 1.0f);
+    const float wetTarget = std::min (2.0f * m, 1.0f);
+    const auto outTarget = static_cast<float> (std::pow (10.0, s.outputGain / 20.0));
+    const float widthTarget = std::min (std::max (s.width, 0.0f), 1.5f);
+
+    const bool startingUp = firstChunk;
+    if (firstChunk)
     {
-        peakL = std::max (peakL, std::abs (left[i]));
-        peakR = std::max (peakR, std::abs (right[i]));
+        preDelayCurrent = preDelayTarget;
+        dryGain = dryTarget;
+        wetGain = wetTarget;
+        outGain = outTarget;
+        width = widthTarget;
+        smartMix = smartMixTarget;
+        firstChunk = false;
+    }
+
+    const auto k = static_cast<size_t> (selected);
+    if (! algoActive[k])
+    {
+        switch (selected)
+        {
+            case 0:
+                room.reset();
+                room.setParams (algorithmParams<RoomReverb::Params> (s), true);
+                break;
+            case 1:
+                plate.reset();
+                plate.setParams (algorithmParams<PlateReverb::Params> (s), true);
+                break;
+            default:
+                spring.reset();
+                spring.setParams (algorithmParams<SpringReverb::Params> (s), true);
+                break;
+        }
+        algoFade[k] = 0.0f;
+        algoActive[k] = true;
+        algoSilentSamples[k] = 0;
+    }
+    if (startingUp)
+        algoFade[k] = 1.0f;
+
+    runPreDelay (left, right, n, preDelayTarget);
+    std::fill (wetL.begin(), wetL.begin() + n, 0.0f);
+    std::fill (wetR.begin(), wetR.begin() + n, 0.0f);
+    runAlgorithms (n, selected);
+    updateActivity (n, s.type);
+
+    const bool ducking = s.duck > 0.001f;
+    for (int i = 0; i < n; ++i)
+    {
+        const float dryL = left[i], dryR = right[i];
+        float wl = wetL[(size_t) i], wr = wetR[(size_t) i];
+        cuts.process (wl, wr);
+
+        float processedL, processedR;
+        smart.processSample (wl, wr, dryL, dryR, processedL, processedR);
+        smartMix += (smartMixTarget - smartMix) * smartMixCoef;
+        if (smartMix > 0.9995f)
+        {
+            wl = processedL;
+            wr = processedR;
+        }
+        else if (smartMix > 0.0005f)
+        {
+            // Equal power between the processed (one frame later) and the unprocessed wet.
+            const float processedGain = std::sin (smartMix * halfPi), plainGain = std::cos (smartMix * halfPi);
+            wl = processedL * processedGain + wl * plainGain;
+            wr = processedR * processedGain + wr * plainGain;
+        }
+
+        width += (widthTarget - width) * smoothCoef;
+        const float mid = 0.5f * (wl + wr), side = 0.5f * (wl - wr);
+        wl = mid + width * side;
+        wr = mid - width * side;
+
+        const float envelopeIn = std::max (std::abs (dryL), std::abs (dryR));
+        duckEnvelope += (envelopeIn - duckEnvelope) * (envelopeIn > duckEnvelope ? duckAttack : duckRelease);
+        float duckGain = 1.0f;
+        if (ducking)
+        {
+            const float level = duckEnvelope > 1.0e-6f ? 20.0f * std::log10 (duckEnvelope) + 50.0f : -70.0f;
+            duckReductionDb = std::min (std::max (level / 35.0f, 0.0f), 1.0f) * s.duck * 18.0f;
+            duckGain = std::pow (10.0f, -duckReductionDb / 20.0f);
+        }
+        else
+        {
+            duckReductionDb = 0.0f;
+        }
+        wl *= duckGain;
+        wr *= duckGain;
+        wetPeakBlock = std::max ({ wetPeakBlock, std::abs (wl), std::abs (wr) });
+
+        dryGain += (dryTarget - dryGain) * smoothCoef;
+        wetGain += (wetTarget - wetGain) * smoothCoef;
+        outGain += (outTarget - outGain) * smoothCoef;
+        const float outL = outGain * (dryGain * dryL + wetGain * wl);
+        const float outR = outGain * (dryGain * dryR + wetGain * wr);
+        left[i] = outL;
+        right[i] = outR;
+        peakL = std::max (peakL, std::abs (outL));
+        peakR = std::max (peakR, std::abs (outR));
+    }
+}
+
+float ReverbEngine::readPreDelay (const DelayLine& line, float delay) const noexcept
+{
+    // A delay of 0 reads the sample just written.
+    return line.readLinear (DelayLine::linearTap (std::min (std::max (1.0f, delay + 1.0f), line.getMaxDelay())));
+}
+
+void ReverbEngine::runPreDelay (const float* left, const float* right, int n, float target) noexcept
+{
+    // Small moves glide at 0.05 samples per sample (at most a 5 % pitch bend); larger ones
+    // cross-fade over 25 ms from the old tap to the new one.
+    const auto jumpThreshold = static_cast<float> (0.002 * sampleRate);
+    for (int i = 0; i < n; ++i)
+    {
+        preDelayL.write (left[i]);
+        preDelayR.write (right[i]);
+        if (! preDelayJumping && std::abs (target - preDelayCurrent) > jumpThreshold)
+        {
+            preDelayJumping = true;
+            preDelayJumpTarget = target;
+            jumpPosition = 0.0f;
+        }
+
+        if (! preDelayJumping)
+        {
+            preDelayCurrent += std::min (std::max (target - preDelayCurrent, -0.05f), 0.05f);
+            preL[(size_t) i] = readPreDelay (preDelayL, preDelayCurrent);
+            preR[(size_t) i] = readPreDelay (preDelayR, preDelayCurrent);
+        }
+        else
+        {
+            const float oldL = readPreDelay (preDelayL, preDelayCurrent), oldR = readPreDelay (preDelayR, preDelayCurrent);
+            const float newL = readPreDelay (preDelayL, preDelayJumpTarget);
+            const float newR = readPreDelay (preDelayR, preDelayJumpTarget);
+            preL[(size_t) i] = oldL + (newL - oldL) * jumpPosition;
+            preR[(size_t) i] = oldR + (newR - oldR) * jumpPosition;
+            jumpPosition += jumpStep;
+            if (jumpPosition >= 1.0f)
+            {
+                preDelayJumping = false;
+                preDelayCurrent = preDelayJumpTarget;
+            }
+        }
+    }
+}
+
+template <typename Algorithm>
+void ReverbEngine::runAlgorithm (Algorithm& algorithm, size_t k, int n, float fadeTarget) noexcept
+{
+    // The fade acts on the input only, so a deselected algorithm's tail rings out at full level.
+    float fade = algoFade[k];
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        fade += std::min (std::max (fadeTarget - fade, -fadeStep), fadeStep);
+        fadedL[i] = preL[i] * fade;
+        fadedR[i] = preR[i] * fade;
+    }
+    algoFade[k] = fade;
+
+    algorithm.process (fadedL.data(), fadedR.data(), algoOutL.data(), algoOutR.data(), n);
+    float peak = 0.0f;
+    const float gain = algoGain[k];
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        peak = std::max ({ peak, std::abs (algoOutL[i]), std::abs (algoOutR[i]) });
+        wetL[i] += algoOutL[i] * gain;
+        wetR[i] += algoOutR[i] * gain;
+    }
+    algoChunkPeak[k] = peak;
+}
+
+void ReverbEngine::runAlgorithms (int n, int selected) noexcept
+{
+    const auto target = [selected] (int k) { return k == selected ? 1.0f : 0.0f; };
+    if (algoActive[0])
+        runAlgorithm (room, 0, n, target (0));
+    if (algoActive[1])
+        runAlgorithm (plate, 1, n, target (1));
+    if (algoActive[2])
+        runAlgorithm (spring, 2, n, target (2));
+}
+
+void ReverbEngine::updateActivity (int n, int type) noexcept
+{
+    // Deselection is judged on the unclamped type, so an out-of-range value never retires the
+    // algorithm that its clamped value selects.
+    const bool deselected[numAlgorithms] = { type > 0, type != 1, type < 2 };
+    const int silenceNeeded = static_cast<int> (0.25 * sampleRate);
+    for (size_t k = 0; k < (size_t) numAlgorithms; ++k)
+    {
+        if (! algoActive[k] || ! deselected[k])
+            continue;
+        if (algoFade[k] <= 0.0f && algoChunkPeak[k] < 1.0e-5f)
+        {
+            algoSilentSamples[k] += n;
+            if (algoSilentSamples[k] > silenceNeeded)
+                algoActive[k] = false;
+        }
+        else
+        {
+            algoSilentSamples[k] = 0;
+        }
     }
 }

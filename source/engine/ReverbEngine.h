@@ -1,9 +1,18 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 
-// The audio engine. The processor hands it the stereo buffer in chunks of at most maxChunkSize
-// samples with one Settings snapshot per host block.
+#include "engine/CutFilters.h"
+#include "engine/DelayLine.h"
+#include "engine/PlateReverb.h"
+#include "engine/RoomReverb.h"
+#include "engine/SmartHarmonicFilter.h"
+#include "engine/SpringReverb.h"
+
+// The audio engine frame: pre-delay, the three algorithms with their type cross-fades, the cut
+// filters, SMART, width, ducking, the dry/wet mix and the output gain, run on chunks of at most
+// maxChunkSize samples with one Settings snapshot per host block.
 class ReverbEngine
 {
 public:
@@ -28,6 +37,7 @@ public:
         float outputGain = 0.0f;
     };
 
+    static constexpr int numAlgorithms = 3;
     // The chunk limit: the engine's scratch arrays hold this many samples.
     static constexpr int maxChunkSize = 256;
 
@@ -39,19 +49,63 @@ public:
             chunk (offset, std::min (maxChunkSize, numSamples - offset));
     }
 
+    // Sizes every buffer for the rate and resets all state; the only call that allocates.
     void prepare (double newSampleRate);
-    void processChunk (float* left, float* right, int numSamples, const Settings& settings);
+    // Processes 1..maxChunkSize samples of both channels in place.
+    void processChunk (float* left, float* right, int numSamples, const Settings& settings) noexcept;
 
     void clearBlockPeaks() noexcept { peakL = peakR = wetPeakBlock = 0.0f; }
     float getBlockPeakL() const noexcept { return peakL; }
     float getBlockPeakR() const noexcept { return peakR; }
     float getBlockWetPeak() const noexcept { return wetPeakBlock; }
     // Bit k set while algorithm k (0 Room, 1 Plate, 2 Spring) is running.
-    int getActiveAlgorithmMask() const noexcept { return 0; }
+    int getActiveAlgorithmMask() const noexcept { return (algoActive[0] ? 1 : 0) + (algoActive[1] ? 2 : 0) + (algoActive[2] ? 4 : 0); }
 
     double getSampleRate() const noexcept { return sampleRate; }
+    const SmartHarmonicFilter& getSmart() const noexcept { return smart; }
+    SmartHarmonicFilter& getSmart() noexcept { return smart; }
+    const CutFilters& getCuts() const noexcept { return cuts; }
+
+    // Smoothed state, for inspection.
+    float getOutputGain() const noexcept { return outGain; }
+    float getPreDelaySamples() const noexcept { return preDelayCurrent; }
+    bool isPreDelayJumping() const noexcept { return preDelayJumping; }
+    float getDuckReductionDb() const noexcept { return duckReductionDb; }
+    float getAlgorithmFade (int k) const noexcept { return algoFade[(size_t) k]; }
 
 private:
+    void runPreDelay (const float* left, const float* right, int n, float target) noexcept;
+    float readPreDelay (const DelayLine& line, float delay) const noexcept;
+    void runAlgorithms (int n, int selected) noexcept;
+    template <typename Algorithm>
+    void runAlgorithm (Algorithm& algorithm, size_t k, int n, float fadeTarget) noexcept;
+    void updateActivity (int n, int unclampedType) noexcept;
+
     double sampleRate = 44100.0;
+    RoomReverb room;
+    PlateReverb plate;
+    SpringReverb spring;
+    CutFilters cuts;
+    SmartHarmonicFilter smart;
+    DelayLine preDelayL, preDelayR;
+    std::array<float, maxChunkSize> preL {}, preR {}, wetL {}, wetR {};
+    // One algorithm's faded input and its output for the chunk.
+    std::array<float, maxChunkSize> fadedL {}, fadedR {}, algoOutL {}, algoOutR {};
+    static constexpr std::array<float, numAlgorithms> algoGain { 1.11f, 1.0f, 1.61f };
+    std::array<bool, numAlgorithms> algoActive {};
+    std::array<float, numAlgorithms> algoFade {};
+    std::array<int, numAlgorithms> algoSilentSamples {};
+    // The chunk's largest |output| of each algorithm that ran.
+    std::array<float, numAlgorithms> algoChunkPeak {};
+
+    float preDelayCurrent = 0.0f, preDelayJumpTarget = 0.0f, jumpPosition = 0.0f, jumpStep = 0.0f;
+    bool preDelayJumping = false;
+
+    float fadeStep = 0.0f, smoothCoef = 1.0f, smartMixCoef = 1.0f;
+    float dryGain = 1.0f, wetGain = 0.0f, outGain = 1.0f, width = 1.0f, smartMix = 0.0f;
+    bool firstChunk = true;
+
+    float duckEnvelope = 0.0f, duckAttack = 1.0f, duckRelease = 1.0f, duckReductionDb = 0.0f;
+
     float peakL = 0.0f, peakR = 0.0f, wetPeakBlock = 0.0f;
 };

@@ -1,0 +1,71 @@
+#include "engine/CutFilters.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double butterworthAlphaDivisor = 1.4142; // 2Q with Q = 1/sqrt(2)
+
+double designFrequency (double cutoff, double fs)
+{
+    return cutoff < 10.0 ? 10.0 : std::min (0.45 * fs, cutoff);
+}
+} // namespace
+
+void CutFilters::prepare (double fs)
+{
+    sampleRate = fs;
+    maxCutoff = static_cast<float> (std::min (0.45 * fs, 20000.0));
+    glideCoef = static_cast<float> (1.0 - std::exp (-16.0 / (0.03 * fs)));
+    onOffCoef = static_cast<float> (1.0 - std::exp (-1.0 / (0.02 * fs)));
+    reset();
+}
+
+void CutFilters::reset() noexcept
+{
+    for (auto* section : { &highPassL, &highPassR, &lowPassL, &lowPassR })
+        section->reset();
+    updateCounter = 0;
+    needsInit = true;
+}
+
+void CutFilters::setTargets (float lowCutHz, float highCutHz) noexcept
+{
+    lowCutTarget = lowCutHz < 20.0f ? 20.0f : std::min (lowCutHz, 1000.0f);
+    highCutTarget = highCutHz < 1000.0f ? 1000.0f : std::min (highCutHz, maxCutoff);
+    highPassOnTarget = lowCutHz > 20.5f ? 1.0f : 0.0f;
+    lowPassOnTarget = highCutHz < 19900.0f ? 1.0f : 0.0f;
+
+    if (needsInit)
+    {
+        lowCut = lowCutTarget;
+        highCut = highCutTarget;
+        highPassOn = highPassOnTarget;
+        lowPassOn = lowPassOnTarget;
+        updateCoefficients();
+        needsInit = false;
+    }
+}
+
+void CutFilters::glideCutoffs() noexcept
+{
+    const float newLow = lowCut * std::pow (lowCutTarget / lowCut, glideCoef);
+    const float newHigh = highCut * std::pow (highCutTarget / highCut, glideCoef);
+    if (std::abs (newLow - lowCut) > 1.0e-4f * lowCut || std::abs (newHigh - highCut) > 1.0e-4f * highCut)
+    {
+        lowCut = newLow;
+        highCut = newHigh;
+        updateCoefficients();
+    }
+}
+
+void CutFilters::updateCoefficients() noexcept
+{
+    const auto highPass = Biquad::highPass (designFrequency (lowCut, sampleRate), sampleRate, butterworthAlphaDivisor);
+    const auto lowPass = Biquad::lowPass (designFrequency (highCut, sampleRate), sampleRate, butterworthAlphaDivisor);
+    for (auto* section : { &highPassL, &highPassR })
+        section->setCoefficients (highPass);
+    for (auto* section : { &lowPassL, &lowPassR })
+        section->setCoefficients (lowPass);
+}

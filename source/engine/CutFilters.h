@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/Biquad.h"
+
+// The wet low cut (12 dB/oct high-pass) and high cut (12 dB/oct low-pass). Cutoffs glide
+// geometrically, recomputed every 16 samples; each filter fades in and out over 20 ms and keeps
+// running while switched out, so it comes back without a transient.
+class CutFilters
+{
+public:
+    void prepare (double sampleRate);
+    void reset() noexcept;
+
+    // Per chunk: the low cut and high cut parameters in Hz.
+    void setTargets (float lowCutHz, float highCutHz) noexcept;
+
+    void process (float& left, float& right) noexcept
+    {
+        if (++updateCounter == 16)
+        {
+            updateCounter = 0;
+            glideCutoffs();
+        }
+        highPassOn += (highPassOnTarget - highPassOn) * onOffCoef;
+        lowPassOn += (lowPassOnTarget - lowPassOn) * onOffCoef;
+        left = filter (highPassL, lowPassL, left);
+        right = filter (highPassR, lowPassR, right);
+    }
+
+    float getLowCutHz() const noexcept { return lowCut; }
+    float getHighCutHz() const noexcept { return highCut; }
+    float getHighPassOn() const noexcept { return highPassOn; }
+    float getLowPassOn() const noexcept { return lowPassOn; }
+
+private:
+    float filter (Biquad& highPass, Biquad& lowPass, float x) noexcept
+    {
+        const float h = highPass.process (x);
+        const float x1 = x + (h - x) * highPassOn;
+        const float l = lowPass.process (x1);
+        return x1 + (l - x1) * lowPassOn;
+    }
+
+    void glideCutoffs() noexcept;
+    void updateCoefficients() noexcept;
+
+    double sampleRate = 44100.0;
+    Biquad highPassL, highPassR, lowPassL, lowPassR;
+    float lowCutTarget = 20.0f, highCutTarget = 20000.0f;
+    float lowCut = 20.0f, highCut = 20000.0f;
+    float maxCutoff = 20000.0f;
+    float highPassOn = 0.0f, lowPassOn = 0.0f;
+    float highPassOnTarget = 0.0f, lowPassOnTarget = 0.0f;
+    float glideCoef = 1.0f, onOffCoef = 1.0f;
+    int updateCounter = 0;
+    bool needsInit = true;
+};

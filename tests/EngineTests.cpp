@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include "AlgorithmTestHelpers.h"
+#include "engine/ReverbEngine.h"
+
+namespace
+{
+// An engine fed whole signals in chunks, with settings that may change between chunks.
+struct EngineRig
+{
+    double fs;
+    ReverbEngine engine;
+    ReverbEngine::Settings settings;
+
+    explicit EngineRig (double rate = 48000.0) : fs (rate) { engine.prepare (fs); }
+
+    StereoSignal run (const StereoSignal& in, int chunk = 256)
+    {
+        StereoSignal out = in;
+        for (size_t offset = 0; offset < out.size(); offset += (size_t) chunk)
+        {
+            const int n = (int) std::min ((size_t) chunk, out.size() - offset);
+            engine.processChunk (out.left.data() + offset, out.right.data() + offset, n, settings);
+        }
+        return out;
+    }
+
+    StereoSignal silence (double seconds) { return run (StereoSignal ((size_t) (seconds * fs))); }
+    size_t samples (double seconds) const { return (size_t) std::lround (seconds * fs); }
+};
+
+// The first sample above a millionth of the peak (the SMART transforms leave rounding noise of
+// about 1e-14 around a frame's content).
+size_t onset (const StereoSignal& s)
+{
+    const float threshold = 1.0e-6f * s.peak();
+    for (size_t i = 0; i < s.size(); ++i)
+        if (std::abs (s.left[i]) > threshold || std::abs (s.right[i]) > threshold)
+            return i;
+    return s.size();
+}
+} // namespace
+
+TEST (Engine, MixLaw)
+{
+    const auto input = StereoSignal::noise (24000, 4, 0.5f);
+    const auto render = [&] (float mix)
+    {
+        EngineRig rig;
+        rig.settings.mix = mix;
+        return rig.run (input);
+    };
+    const auto dryOnly = render (0.0f), half = render (0.5f), wetOnly = render (1.0f);
+
+    // mix 0: the dry at unity; mix 1: no dry at all (the wet has not arrived yet at the start).
+    EXPECT_EQ (dryOnly.left, input.left);
+    EXPECT_EQ (dryOnly.right, input.right);
+    for (size_t i = 0; i < 1000; ++i)
+        ASSERT_LT (std::abs (wetOnly.left[i]), 1.0e-9f) << i;
+    EXPECT_GT (wetOnly.peak(), 0.01f);
+    // mix 0.5: dry and wet both at unity.
+    float worst = 0.0f;
+    for (size_t i = 0; i < input.size(); ++i)
+        worst = std::max (worst, std::abs (half.left[i] - (input.left[i] + wetOnly.left[i])));
+    EXPECT_LT (worst, 1.0e-5f);
+}
+
+TEST (Engine, FirstChunkStartsAtFullLevelWithoutGlides)
+{
+    EngineRig rig;
+    rig.settings.mix = 0.0f;
+    rig.settings.outputGain = 12.0f;
+    const auto out = rig.run (StereoSignal::impulse (256));
+    EXPECT_NEAR (out.left[0], std::pow (10.0f, 12.0f / 20.0f), 1.0e-5f);
+    EXPECT_EQ (rig.engine.getAlgorithmFade (1), 1.0f);
+    EXPECT_EQ (rig.engine.getActiveAlgorithmMask(), 2);
+}
+
+TEST (Engine, OutputGainGlidesWithATwentyMillisecondPole)
+{
+    EngineRig rig;
+    rig.settings.mix = 0.0f;
+    rig.silence (0.1);
+    rig.settings.outputGain = 12.0f;
+    rig.run (StereoSignal (rig.samples (0.02)), 64);
+    const double target = std::pow (10.0, 12.0 / 20.0);
+    const double expected = 1.0 + (target - 1.0) * (1.0 - std::exp (-1.0));
+    EXPECT_NEAR (rig.engine.getOutputGain(), expected, 0.02);
+    rig.silence (0.3);
+    EXPECT_NEAR (rig.engine.getOutputGain(), target, 1.0e-3);
+}
+
+TEST (Engine, TypeSwitchLetsTheOldTailRingOut)
+{
+    EngineRig rig;
+    rig.settings.type = 0;
+    rig.settings.decay = 0.5f;
+    rig.settings.mix = 1.0f;
+    rig.run (StereoSignal::noise (rig.samples (0.5), 8, 0.5f));
+    EXPECT_EQ (rig.engine.getActiveAlgorithmMask(), 1);
+
+    rig.settings.type = 1;
+    const auto tail = rig.silence (0.3);
+    EXPECT_EQ (rig.engine.getActiveAlgorithmMask(), 3);
+    EXPECT_EQ (rig.engine.getAlgorithmFade (0), 0.0f);
+    EXPECT_GT (tail.peak(), 1.0e-3f); // Plate hears only silence: this is Room's tail
+
+    // Room retires once its output has stayed below 1e-5 for more than 0.25 s.
+    bool retired = false;
+    for (int block = 0; block < 200 && ! retired; ++block)
+    {
+        rig.silence (0.05);
+        retired = rig.engine.getActiveAlgorithmMask() == 2;
+    }
+    EXPECT_TRUE (retired);
+}
+
+TEST (Engine, SwitchingBackContinuesTheOldTail)
+{
+    const auto noise = StereoSignal::noise (24000, 9, 0.5f);
+    const auto runWith = [&] (bool detour)
+    {
+        EngineRig rig;
+        rig.settings.type = 0;
+        rig.settings.mix = 1.0f;
+        rig.run (noise);
+        if (detour)
+            rig.settings.type = 1;
+        auto first = rig.silence (0.1);
+        rig.settings.type = 0;
+        auto second = rig.silence (0.3);
+        first.left.insert (first.left.end(), second.left.begin(), second.left.end());
+        return first;
+    };
+    // Plate, started from a cleared state and fed silence, adds nothing; Room is neither reset
+    // nor re-faded, so its tail is exactly the one that never left.
+    EXPECT_EQ (runWith (true).left, runWith (false).left);
+}
+
+TEST (Engine, ReselectingARetiredAlgorithmStartsItCleared)
+{
+    EngineRig rig;
+    rig.settings.type = 1;
+    rig.settings.mix = 1.0f;
+    rig.settings.decay = 0.3f;
+    rig.run (StereoSignal::noise (rig.samples (0.3), 2, 0.5f));
+    rig.settings.type = 2;
+    for (int block = 0; block < 100 && rig.engine.getActiveAlgorithmMask() != 4; ++block)
+        rig.silence (0.05);
+    ASSERT_EQ (rig.engine.getActiveAlgorithmMask(), 4);
+    rig.settings.type = 1;
+    rig.silence (0.5); // the spring's own tail dies away meanwhile; the plate starts silent
+    const auto out = rig.silence (0.2);
+    EXPECT_LT (out.peak(), 1.0e-4f);
+}
+
+TEST (Engine, SmartFrameIsTakenOutOfThePreDelay)
+{
+    EngineRig rig;
+    rig.settings.preDelay = 30.0f;
+    rig.silence (0.01);
+    EXPECT_EQ (rig.engine.getPreDelaySamples(), 0.0f);
+    EXPECT_EQ (rig.engine.getSmart().getFftSize(), 2048);
+
+    // The wet arrives at the same time with SMART on (line + frame) as with it off (line only).
+    const auto arrival = [] (bool smart)
+    {
+        EngineRig r;
+        r.settings.preDelay = 100.0f;
+        r.settings.smart = smart;
+        r.settings.mix = 1.0f;
+        r.settings.lowCut = 20.0f;
+        r.settings.highCut = 20000.0f;
+        return onset (r.run (StereoSignal::impulse (24000)));
+    };
+    const size_t withSmart = arrival (true), without = arrival (false);
+    EXPECT_GE (withSmart, 4800u);
+    EXPECT_NEAR ((double) withSmart, (double) without, 2.0);
+}
+
+TEST (Engine, PreDelayJumpsCrossFadeAndSmallMovesGlide)
+{
+    EngineRig rig;
+    rig.settings.smart = false;
+    rig.settings.preDelay = 10.0f;
+    rig.silence (0.05);
+    EXPECT_FLOAT_EQ (rig.engine.getPreDelaySamples(), 480.0f);
+
+    rig.settings.preDelay = 200.0f;
+    rig.run (StereoSignal (64), 64);
+    EXPECT_TRUE (rig.engine.isPreDelayJumping());
+    EXPECT_FLOAT_EQ (rig.engine.getPreDelaySamples(), 480.0f);
+    rig.run (StereoSignal (rig.samples (0.025)), 64);
+    EXPECT_FALSE (rig.engine.isPreDelayJumping());
+    EXPECT_FLOAT_EQ (rig.engine.getPreDelaySamples(), 9600.0f);
+
+    rig.settings.preDelay = 201.0f; // 48 samples: under the 2 ms jump threshold
+    rig.run (StereoSignal (100), 100);
+    EXPECT_FALSE (rig.engine.isPreDelayJumping());
+    EXPECT_NEAR (rig.engine.getPreDelaySamples(), 9605.0f, 0.05f);
+}
+
+TEST (Engine, CutFiltersSwitchAndGlide)
+{
+    EngineRig rig (44100.0);
+    rig.settings.lowCut = 100.0f;
+    rig.settings.highCut = 19899.0f;
+    rig.silence (0.01);
+    EXPECT_FLOAT_EQ (rig.engine.getCuts().getHighCutHz(), 19845.0f); // 0.45 fs at 44.1 kHz
+    EXPECT_EQ (rig.engine.getCuts().getLowPassOn(), 1.0f);
+
+    rig.settings.lowCut = 400.0f;
+    rig.run (StereoSignal (rig.samples (0.03)), 64);
+    EXPECT_NEAR (rig.engine.getCuts().getLowCutHz(), 100.0f * std::pow (4.0f, 1.0f - std::exp (-1.0f)), 12.0f);
+
+    rig.settings.lowCut = 20.0f;
+    rig.settings.highCut = 19900.0f;
+    rig.silence (0.2);
+    EXPECT_LT (rig.engine.getCuts().getHighPassOn(), 1.0e-3f);
+    EXPECT_LT (rig.engine.getCuts().getLowPassOn(), 1.0e-3f);
+
+    rig.settings.lowCut = 21.0f;
+    rig.silence (0.5);
+    EXPECT_GT (rig.engine.getCuts().getHighPassOn(), 0.999f);
+    // The glide stops once a step would move the cutoff by less than 1e-4 of itself.
+    EXPECT_NEAR (rig.engine.getCuts().getLowCutHz(), 21.0f, 0.21f);
+}
+
+TEST (Engine, WidthZeroIsMonoAndOnePointFiveWidens)
+{
+    const auto input = StereoSignal::noise (24000, 6, 0.5f);
+    const auto render = [&] (float width)
+    {
+        EngineRig rig;
+        rig.settings.mix = 1.0f;
+        rig.settings.width = width;
+        return rig.run (input);
+    };
+    const auto mono = render (0.0f), normal = render (1.0f), wide = render (1.5f);
+    EXPECT_EQ (mono.left, mono.right);
+    double sideNormal = 0.0, sideWide = 0.0;
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        sideNormal += std::pow (0.5 * (normal.left[i] - normal.right[i]), 2.0);
+        sideWide += std::pow (0.5 * (wide.left[i] - wide.right[i]), 2.0);
+    }
+    EXPECT_GT (sideNormal, 0.0);
+    EXPECT_NEAR (10.0 * std::log10 (sideWide / sideNormal), 3.52, 0.01);
+}
+
+TEST (Engine, DuckDepthFollowsTheDryEnvelope)
+{
+    for (auto [levelDb, reductionDb] : { std::pair { -15.0f, 18.0f }, std::pair { -32.5f, 9.0f }, std::pair { -60.0f, 0.0f } })
+    {
+        EngineRig rig;
+        rig.settings.duck = 1.0f;
+        StereoSignal steady (rig.samples (1.0));
+        std::fill (steady.left.begin(), steady.left.end(), std::pow (10.0f, levelDb / 20.0f));
+        rig.run (steady);
+        EXPECT_NEAR (rig.engine.getDuckReductionDb(), reductionDb, 0.05f) << levelDb;
+    }
+}
