@@ -22,10 +22,11 @@ public:
             const auto it = run.counters.find ("x_realtime");
             if (it == run.counters.end())
                 continue;
+            const auto row = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = it->second.value;
+                medians[row] = it->second.value;
             else if (run.run_type == Run::RT_Iteration)
-                realtime[run.run_name.function_name] = it->second.value;
+                realtime[row] = it->second.value;
         }
     }
 

@@ -6,6 +6,7 @@
 #include "engine/RoomReverb.h"
 #include "engine/SmartHarmonicFilter.h"
 #include "engine/SpringReverb.h"
+#include "plugin/PluginProcessor.h"
 
 TEST (Realtime, TheCounterSeesAllocations)
 {
@@ -66,5 +67,44 @@ TEST (Realtime, SmartFramesNeverAllocate)
         smart.reset();
         EXPECT_EQ (scope.allocations(), 0) << fs;
         EXPECT_GT (smart.copySnapshot().serial, 50) << fs;
+    }
+}
+
+TEST (Realtime, ProcessBlockNeverAllocates)
+{
+    for (double fs : { 44100.0, 96000.0 })
+    {
+        TessalAudioProcessor processor;
+        processor.prepareToPlay (fs, 512);
+        const auto set = [&] (const char* id, float value)
+        {
+            auto* p = processor.parameters.getParameter (id);
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+        };
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+        long allocations = 0;
+        for (int block = 0; block < 400; ++block)
+        {
+            // Parameter changes arrive between blocks, as the host delivers them.
+            set ("type", (float) ((block / 40) % 3));
+            set ("smart", (block / 25) % 2 == 0 ? 1.0f : 0.0f);
+            set ("preDelay", (block / 30) % 2 == 0 ? 10.0f : 200.0f);
+            set ("lowCut", (block / 35) % 2 == 0 ? 20.0f : 300.0f);
+            set ("highCut", (block / 45) % 2 == 0 ? 20000.0f : 4000.0f);
+            set ("duck", (block / 50) % 2 == 0 ? 0.0f : 0.7f);
+            set ("size", random.nextFloat());
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (ch, i, block % 100 < 60 ? random.nextFloat() - 0.5f : 0.0f);
+
+            AllocationCounter::Scope scope;
+            processor.processBlock (buffer, midi);
+            allocations += scope.allocations();
+        }
+        EXPECT_EQ (allocations, 0) << fs;
+        EXPECT_GT (processor.outputPeakL.load(), 0.0f) << fs;
     }
 }

@@ -1,0 +1,39 @@
+#include "BenchmarkSignals.h"
+#include "plugin/PluginProcessor.h"
+
+namespace
+{
+// The whole processBlock, as a host calls it, on one second of stereo noise.
+void processBlockSecond (benchmark::State& state, float type, bool smart)
+{
+    const int blockSize = (int) state.range (0);
+    const StereoNoise in;
+    TessalAudioProcessor processor;
+    auto set = [&] (const char* id, float value)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    };
+    set ("type", type);
+    set ("smart", smart ? 1.0f : 0.0f);
+    processor.prepareToPlay (benchmarkRate, blockSize);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        for (int offset = 0; offset + blockSize <= in.size(); offset += blockSize)
+        {
+            buffer.copyFrom (0, 0, in.left.data() + offset, blockSize);
+            buffer.copyFrom (1, 0, in.right.data() + offset, blockSize);
+            processor.processBlock (buffer, midi);
+        }
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportRealtime (state);
+}
+} // namespace
+
+BENCHMARK_CAPTURE (processBlockSecond, PlateSmart, 1.0f, true)->Name ("ProcessBlock/Plate+SMART")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processBlockSecond, RoomSmart, 0.0f, true)->Name ("ProcessBlock/Room+SMART")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processBlockSecond, SpringSmart, 2.0f, true)->Name ("ProcessBlock/Spring+SMART")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processBlockSecond, PlateOnly, 1.0f, false)->Name ("ProcessBlock/Plate")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
