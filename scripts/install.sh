@@ -11,3 +11,7 @@ mkdir -p "$HOME/.vst3"
 rm -rf "$target"
 cp -R "$bundle" "$target"
 echo "Installed the VST3 plug-in at $target"
+
+# A short demo: a sung-like phrase made in-process, and the same phrase through TESSAL's defaults.
+demo_dir="${TESSAL_DEMO_DIR:-$HOME/TESSAL-demo}"
+"$TESSAL_BUILD_DIR/tools/tessal-render" --demo "$demo_dir"

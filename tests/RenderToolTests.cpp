@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+// Runs the tessal-render command as a user would and checks its files and messages.
+namespace
+{
+struct Result
+{
+    int exitCode;
+    juce::String output;
+};
+
+struct RenderTool : testing::Test
+{
+    juce::TemporaryFile scratch { "" };
+    juce::File dir;
+
+    void SetUp() override
+    {
+        dir = scratch.getFile();
+        ASSERT_TRUE (dir.createDirectory());
+    }
+
+    void TearDown() override { dir.deleteRecursively(); }
+
+    static Result run (juce::StringArray args)
+    {
+        args.insert (0, TESSAL_RENDER_TOOL);
+        juce::ChildProcess process;
+        EXPECT_TRUE (process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+        const auto output = process.readAllProcessOutput();
+        EXPECT_TRUE (process.waitForProcessToFinish (60000));
+        return { static_cast<int> (process.getExitCode()), output };
+    }
+
+    static juce::AudioBuffer<float> read (const juce::File& file, double* rate = nullptr, int* bits = nullptr)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+        if (reader == nullptr)
+            return {};
+        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+        if (rate != nullptr)
+            *rate = reader->sampleRate;
+        if (bits != nullptr)
+            *bits = (int) reader->bitsPerSample;
+        return buffer;
+    }
+
+    static void write (const juce::File& file, const juce::AudioBuffer<float>& buffer, double rate)
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), rate, (unsigned) buffer.getNumChannels(), 24, {}, 0));
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+
+    static juce::AudioBuffer<float> tone (int channels, int length)
+    {
+        juce::AudioBuffer<float> buffer (channels, length);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < length; ++i)
+                buffer.setSample (ch, i, 0.25f * std::sin (0.05f * (float) i));
+        return buffer;
+    }
+};
+
+float rms (const juce::AudioBuffer<float>& b, int from, int to)
+{
+    double sum = 0.0;
+    for (int i = from; i < to; ++i)
+        sum += (double) b.getSample (0, i) * b.getSample (0, i);
+    return (float) std::sqrt (sum / (to - from));
+}
+} // namespace
+
+TEST_F (RenderTool, GoldenImpulseAtDefaults)
+{
+    const auto out = dir.getChildFile ("ir.wav");
+    const auto result = run ({ "--impulse", out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    double rate = 0.0;
+    int bits = 0;
+    const auto ir = read (out, &rate, &bits);
+    EXPECT_EQ (rate, 48000.0);
+    EXPECT_EQ (bits, 32);
+    ASSERT_EQ (ir.getNumChannels(), 2);
+    EXPECT_NEAR (ir.getNumSamples(), 1 + 3.09 * 48000.0, 1.0); // the impulse and the reported tail
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < ir.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (ir.getSample (ch, i)));
+
+    // The dry impulse at full level, then nothing until the 30 ms pre-delay has passed.
+    EXPECT_NEAR (ir.getSample (0, 0), 1.0f, 1.0e-6f);
+    EXPECT_LT (ir.getMagnitude (0, 1, 1400), 1.0e-6f);
+    const float early = rms (ir, 1440, 1440 + 24000), late = rms (ir, ir.getNumSamples() - 24000, ir.getNumSamples());
+    EXPECT_GT (early, 1.0e-3f);
+    EXPECT_LT (late, early * 0.05f);
+}
+
+TEST_F (RenderTool, SettingsAndMonoInput)
+{
+    const auto in = dir.getChildFile ("mono.wav"), out = dir.getChildFile ("out.wav");
+    write (in, tone (1, 4800), 44100.0);
+    const auto result = run ({ "--set", "mix=0%", "--set", "type=Room", "--set", "decay=800 ms", "--tail", "0.1",
+                               "--block", "100", in.getFullPathName(), out.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    double rate = 0.0;
+    const auto rendered = read (out, &rate);
+    EXPECT_EQ (rate, 44100.0);
+    ASSERT_EQ (rendered.getNumChannels(), 2);
+    EXPECT_EQ (rendered.getNumSamples(), 4800 + 4410);
+    const auto original = tone (1, 4800);
+    for (int i = 0; i < 4800; ++i)
+    {
+        ASSERT_NEAR (rendered.getSample (0, i), original.getSample (0, i), 1.0e-6f) << i; // dry only at mix 0
+        ASSERT_EQ (rendered.getSample (0, i), rendered.getSample (1, i)) << i;
+    }
+}
+
+TEST_F (RenderTool, ListsParameters)
+{
+    const auto result = run ({ "--list-params" });
+    EXPECT_EQ (result.exitCode, 0);
+    EXPECT_TRUE (result.output.contains ("decay"));
+    EXPECT_TRUE (result.output.contains ("default 2.20 s"));
+    EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 15);
+}
+
+TEST_F (RenderTool, BadInputFailsClearlyAndLeavesFilesAlone)
+{
+    const auto wavIn = dir.getChildFile ("in.wav"), existing = dir.getChildFile ("existing.wav");
+    const auto text = dir.getChildFile ("notes.wav"), surround = dir.getChildFile ("surround.wav");
+    write (wavIn, tone (2, 4800), 48000.0);
+    write (surround, tone (3, 4800), 48000.0);
+    text.replaceWithText ("this is not audio");
+    existing.replaceWithText ("keep me");
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* message;
+    };
+    const auto in = wavIn.getFullPathName(), out = existing.getFullPathName();
+    const Case cases[] = {
+        { { dir.getChildFile ("missing.wav").getFullPathName(), out }, "no such file" },
+        { { text.getFullPathName(), out }, "is not a WAV file" },
+        { { surround.getFullPathName(), out }, "mono or stereo only" },
+        { { "--wobble", in, out }, "unknown option '--wobble'" },
+        { { "--set", "reverbness=3", in, out }, "unknown parameter ID 'reverbness'" },
+        { { "--set", "decay=long", in, out }, "'long' is not a value for decay" },
+        { { "--set", "type=Hall", in, out }, "'Hall' is not a value for type" },
+        { { "--block", "zero", in, out }, "--block needs a number" },
+        { { in, in }, "must not be the INPUT" },
+        { { in }, "wrong arguments" },
+        { { in, dir.getChildFile ("no/such/folder/out.wav").getFullPathName() }, "cannot write" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto result = run (c.args);
+        EXPECT_NE (result.exitCode, 0) << c.args.joinIntoString (" ");
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+        EXPECT_TRUE (result.output.startsWith ("tessal-render: ")) << result.output;
+        EXPECT_EQ (existing.loadFileAsString(), "keep me") << c.args.joinIntoString (" ");
+    }
+    EXPECT_EQ (read (wavIn).getNumSamples(), 4800); // never overwritten
+    EXPECT_FALSE (dir.getChildFile ("no").exists());
+    // Nothing but the files made above: no temporaries left behind.
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 4);
+    EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 4);
+}
+
+TEST_F (RenderTool, DemoWritesDryAndWet)
+{
+    const auto result = run ({ "--demo", dir.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    const auto dry = read (dir.getChildFile ("tessal-demo-dry.wav"));
+    const auto wet = read (dir.getChildFile ("tessal-demo-wet.wav"));
+    EXPECT_GT (dry.getMagnitude (0, 0, dry.getNumSamples()), 0.1f);
+    EXPECT_GT (wet.getNumSamples(), dry.getNumSamples());
+    // The phrase ends at 3 s; the reverb keeps sounding after it.
+    EXPECT_LT (dry.getMagnitude (0, 3 * 48000 + 100, 48000), 1.0e-6f);
+    EXPECT_GT (wet.getMagnitude (0, 3 * 48000 + 100, 48000), 1.0e-3f);
+}
