@@ -28,12 +28,17 @@ void CutFilters::reset() noexcept
         section->reset();
     updateCounter = 0;
     needsInit = true;
+    settled = false;
 }
 
 void CutFilters::setTargets (float lowCutHz, float highCutHz) noexcept
 {
-    lowCutTarget = lowCutHz < 20.0f ? 20.0f : std::min (lowCutHz, 1000.0f);
-    highCutTarget = highCutHz < 1000.0f ? 1000.0f : std::min (highCutHz, maxCutoff);
+    const float newLowTarget = lowCutHz < 20.0f ? 20.0f : std::min (lowCutHz, 1000.0f);
+    const float newHighTarget = highCutHz < 1000.0f ? 1000.0f : std::min (highCutHz, maxCutoff);
+    if (newLowTarget != lowCutTarget || newHighTarget != highCutTarget)
+        settled = false;
+    lowCutTarget = newLowTarget;
+    highCutTarget = newHighTarget;
     highPassOnTarget = lowCutHz > 20.5f ? 1.0f : 0.0f;
     lowPassOnTarget = highCutHz < 19900.0f ? 1.0f : 0.0f;
 
@@ -50,6 +55,8 @@ void CutFilters::setTargets (float lowCutHz, float highCutHz) noexcept
 
 void CutFilters::glideCutoffs() noexcept
 {
+    if (settled)
+        return;
     const float newLow = lowCut * std::pow (lowCutTarget / lowCut, glideCoef);
     const float newHigh = highCut * std::pow (highCutTarget / highCut, glideCoef);
     if (std::abs (newLow - lowCut) > 1.0e-4f * lowCut || std::abs (newHigh - highCut) > 1.0e-4f * highCut)
@@ -57,6 +64,10 @@ void CutFilters::glideCutoffs() noexcept
         lowCut = newLow;
         highCut = newHigh;
         updateCoefficients();
+    }
+    else
+    {
+        settled = true;
     }
 }
 

@@ -54,4 +54,7 @@ private:
     float glideCoef = 1.0f, onOffCoef = 1.0f;
     int updateCounter = 0;
     bool needsInit = true;
+    // Set when a glide step changed nothing: with the same cutoffs and targets the next one would
+    // not either, so it is skipped until a target moves.
+    bool settled = false;
 };

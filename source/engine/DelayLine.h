@@ -164,9 +164,11 @@ inline float processAllpass (DelayLine& line, int length, float gain, float in) 
 }
 
 // The same allpass over a block of at most `length` samples (and at most maxAllpassBlock), in
-// place: every sample it reads back was written before the block.
+// place: every sample it reads back was written before the block. gainAt (i) gives the gain of
+// sample i.
 inline constexpr int maxAllpassBlock = 64;
-inline void processAllpassBlock (DelayLine& line, int length, float gain, float* data, int count) noexcept
+template <typename GainAt>
+inline void processAllpassBlock (DelayLine& line, int length, GainAt&& gainAt, float* data, int count) noexcept
 {
     float copied[maxAllpassBlock], written[maxAllpassBlock];
     const auto back = static_cast<uint32_t> (length);
@@ -178,10 +180,16 @@ inline void processAllpassBlock (DelayLine& line, int length, float gain, float*
     }
     for (int i = 0; i < count; ++i)
     {
+        const float gain = gainAt (i);
         written[i] = data[i] - gain * delayed[i];
         data[i] = gain * written[i] + delayed[i];
     }
     line.writeBlock (written, count);
+}
+
+inline void processAllpassBlock (DelayLine& line, int length, float gain, float* data, int count) noexcept
+{
+    processAllpassBlock (line, length, [gain] (int) { return gain; }, data, count);
 }
 
 // Delay line capacity in samples for a maximum of `seconds`, rounded to the nearest sample.

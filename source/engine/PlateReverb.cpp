@@ -56,26 +56,6 @@ const std::array<PlateReverb::TapSpec, 7> PlateReverb::outputTapsR { { { leftDel
                                                                          { rightAllpass2, 335.0f, -1.0f },
                                                                          { rightDelay2, 121.0f, -1.0f } } };
 
-void PlateReverb::placeFixedReads (float O) noexcept
-{
-    for (size_t i = 0; i < fixedReads.size(); ++i)
-    {
-        const auto& l = lines[(size_t) fixedReads[i].line];
-        placedReads[i] = DelayLine::linearTap (std::min (std::max (2.0f, O * fixedReads[i].length), l.getMaxDelay()));
-    }
-    const auto placeTaps = [this, O] (const std::array<TapSpec, 7>& specs, std::array<DelayLine::LinearTap, 7>& placed)
-    {
-        for (size_t i = 0; i < specs.size(); ++i)
-        {
-            const auto& l = lines[(size_t) specs[i].line];
-            placed[i] = DelayLine::linearTap (std::min (std::max (1.0f, O * specs[i].length), l.getMaxDelay()));
-        }
-    };
-    placeTaps (outputTapsL, placedTapsL);
-    placeTaps (outputTapsR, placedTapsR);
-    placedLengthScale = O;
-}
-
 void PlateReverb::prepare (double fs)
 {
     sampleRate = fs;
@@ -129,78 +109,180 @@ void PlateReverb::setParams (const Params& p, bool instant) noexcept
     if (instant)
     {
         sizeScale.current = sizeScale.target;
-        for (auto* s : { &decayGain, &inputDiffusion1, &inputDiffusion2, &decayDiffusion1, &decayDiffusion2, &depth })
-            s->current = s->target;
+        for (auto* smoother : { &decayGain, &inputDiffusion1, &inputDiffusion2, &decayDiffusion1, &decayDiffusion2, &depth })
+            smoother->current = smoother->target;
     }
+}
+
+int PlateReverb::blockLimit() const noexcept
+{
+    const float lengthScale = std::min (sizeScale.current, sizeScale.target) * rateScale;
+    const int shortestTank = static_cast<int> (lengthScale * 672.0f); // the left modulated allpass
+    const int shortestDiffuser = *std::min_element (diffuserLength.begin(), diffuserLength.end());
+    return std::max (1, std::min ({ maxBlock, shortestDiffuser, shortestTank - 4 }));
 }
 
 void PlateReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        processSample (inL[i], inR[i], outL[i], outR[i]);
+    for (int offset = 0; offset < numSamples;)
+    {
+        const int n = std::min (numSamples - offset, blockLimit());
+        processBlock (inL + offset, inR + offset, outL + offset, outR + offset, n);
+        offset += n;
+    }
 }
 
-void PlateReverb::processSample (float xL, float xR, float& yL, float& yR) noexcept
+void PlateReverb::readTank (int line, const float* delay, float* out, int n) const noexcept
 {
-    sizeScale.current = FastMath::slewToward (sizeScale.current, sizeScale.target, sizeScale.slew);
-    for (auto* s : { &decayGain, &inputDiffusion1, &inputDiffusion2, &decayDiffusion1, &decayDiffusion2, &depth })
-        s->step();
-
-    bandwidthState += (0.5f * (xL + xR) - bandwidthState) * bandwidthCoef;
-
-    float u = bandwidthState;
-    u = processAllpass (lines[0], diffuserLength[0], inputDiffusion1.current, u);
-    u = processAllpass (lines[1], diffuserLength[1], inputDiffusion1.current, u);
-    u = processAllpass (lines[2], diffuserLength[2], inputDiffusion2.current, u);
-    u = processAllpass (lines[3], diffuserLength[3], inputDiffusion2.current, u);
-
-    lfoPhase = FastMath::advancePhase (lfoPhase, lfoIncrement);
-    const float s = FastMath::sin (lfoPhase), c = FastMath::cos (lfoPhase);
-
-    const float O = sizeScale.current * rateScale;
-    if (O != placedLengthScale)
-        placeFixedReads (O);
-    const auto read = [this] (int line, float delay)
+    const auto& l = lines[(size_t) line];
+    const float maxDelay = l.getMaxDelay();
+    for (int i = 0; i < n; ++i)
     {
-        const auto& l = lines[(size_t) line];
-        return l.readCubic (std::min (std::max (2.0f, delay), l.getMaxDelay()));
-    };
-    const auto fixedRead = [this] (size_t i) { return lines[(size_t) fixedReads[i].line].readCubic (placedReads[i]); };
-    const float g = decayGain.current, dd1 = decayDiffusion1.current, dd2 = decayDiffusion2.current;
+        // Sample i reads at (block start + i) - delay: a delay of delay - i from the block start.
+        const auto tap = DelayLine::linearTap (std::min (std::max (2.0f, delay[i]), maxDelay) - static_cast<float> (i));
+        float c1, c2, c3, c4;
+        l.readCubicNeighbours (tap.back, c1, c2, c3, c4);
+        out[i] = DelayLine::hermite (c1, c2, c3, c4, tap.fraction);
+    }
+}
 
-    // All tank reads happen before this sample's writes.
-    const float feedL = fixedRead (0);
-    const float feedR = fixedRead (1);
-    const float modL = read (leftModAllpass, O * 672.0f + depth.current * (s + 1.0f));
-    const float modR = read (rightModAllpass, O * 908.0f + depth.current * (c + 1.0f));
-    const float eL = fixedRead (2);
-    const float eR = fixedRead (3);
-    const float qL = fixedRead (4);
-    const float qR = fixedRead (5);
-
-    const float vL = u + g * feedL + dd1 * modL;
-    const float vR = u + g * feedR + dd1 * modR;
-    dampStateL += (eL - dampStateL) * dampCoef;
-    dampStateR += (eR - dampStateR) * dampCoef;
-    const float pL = g * dampStateL - dd2 * qL;
-    const float pR = g * dampStateR - dd2 * qR;
-
-    lines[leftModAllpass].write (vL);
-    lines[leftDelay1].write (modL - dd1 * vL);
-    lines[leftAllpass2].write (pL);
-    lines[leftDelay2].write (dd2 * pL + qL);
-    lines[rightModAllpass].write (vR);
-    lines[rightDelay1].write (modR - dd1 * vR);
-    lines[rightAllpass2].write (pR);
-    lines[rightDelay2].write (dd2 * pR + qR);
-
-    const auto sumTaps = [this] (const std::array<TapSpec, 7>& specs, const std::array<DelayLine::LinearTap, 7>& placed)
+void PlateReverb::readTankSteady (int line, float delay, float* out, int n) const noexcept
+{
+    const auto& l = lines[(size_t) line];
+    const auto tap = DelayLine::linearTap (std::min (std::max (2.0f, delay), l.getMaxDelay()));
+    // Sample i's neighbours are x[i .. i + 3] of the stretch starting one before its position.
+    float copied[maxBlock + 3];
+    const float* x = l.contiguousFrom (tap.back + 1, n + 3);
+    if (x == nullptr)
     {
-        float sum = 0.0f;
-        for (size_t i = 0; i < specs.size(); ++i)
-            sum += specs[i].sign * lines[(size_t) specs[i].line].readLinear (placed[i]);
-        return sum;
-    };
-    yL = 0.62f * sumTaps (outputTapsL, placedTapsL);
-    yR = 0.62f * sumTaps (outputTapsR, placedTapsR);
+        l.readBlock (tap.back + 1, copied, n + 3);
+        x = copied;
+    }
+    const float f = tap.fraction;
+    for (int i = 0; i < n; ++i)
+        out[i] = DelayLine::hermite (x[i], x[i + 1], x[i + 2], x[i + 3], f);
+}
+
+void PlateReverb::addTaps (const std::array<TapSpec, 7>& taps, const float* lengthScale, bool steady, float* out, int n) const noexcept
+{
+    for (const auto& spec : taps)
+    {
+        const auto& l = lines[(size_t) spec.line];
+        const float maxDelay = l.getMaxDelay();
+        if (steady)
+        {
+            // Sample i reads n - 1 - i samples further back than the block's last sample.
+            const auto tap = DelayLine::linearTap (std::min (std::max (1.0f, lengthScale[0] * spec.length), maxDelay));
+            float copied[maxBlock + 1];
+            const auto back = tap.back + (uint32_t) (n - 1);
+            const float* x = l.contiguousFrom (back, n + 1);
+            if (x == nullptr)
+            {
+                l.readBlock (back, copied, n + 1);
+                x = copied;
+            }
+            for (int i = 0; i < n; ++i)
+                out[i] += spec.sign * (x[i] + tap.fraction * (x[i + 1] - x[i]));
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const auto tap = DelayLine::linearTap (std::min (std::max (1.0f, lengthScale[i] * spec.length), maxDelay));
+                float x0, x1;
+                l.readLinearPair (tap.back + (uint32_t) (n - 1 - i), x0, x1);
+                out[i] += spec.sign * (x0 + tap.fraction * (x1 - x0));
+            }
+        }
+    }
+}
+
+void PlateReverb::processBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    alignas (16) Block lengthScale, g, dd1, dd2, id1, id2, depthAt, u;
+    const bool steady = sizeScale.current == sizeScale.target;
+    for (int i = 0; i < n; ++i)
+    {
+        sizeScale.current = FastMath::slewToward (sizeScale.current, sizeScale.target, sizeScale.slew);
+        lengthScale[i] = sizeScale.current * rateScale;
+    }
+    decayGain.run (g, n);
+    inputDiffusion1.run (id1, n);
+    inputDiffusion2.run (id2, n);
+    decayDiffusion1.run (dd1, n);
+    decayDiffusion2.run (dd2, n);
+    depth.run (depthAt, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        bandwidthState += (0.5f * (inL[i] + inR[i]) - bandwidthState) * bandwidthCoef;
+        u[i] = bandwidthState;
+    }
+    processAllpassBlock (lines[0], diffuserLength[0], [&] (int i) { return id1[i]; }, u, n);
+    processAllpassBlock (lines[1], diffuserLength[1], [&] (int i) { return id1[i]; }, u, n);
+    processAllpassBlock (lines[2], diffuserLength[2], [&] (int i) { return id2[i]; }, u, n);
+    processAllpassBlock (lines[3], diffuserLength[3], [&] (int i) { return id2[i]; }, u, n);
+
+    // The tank: every read of the block first (all reach back before the block), then the
+    // per-sample arithmetic with its damping recursions, then every write.
+    alignas (16) Block feedL, feedR, eL, eR, qL, qR, modL, modR, modDelayL, modDelayR;
+    Block* fixed[] = { &feedL, &feedR, &eL, &eR, &qL, &qR };
+    for (size_t r = 0; r < fixedReads.size(); ++r)
+    {
+        const auto& spec = fixedReads[r];
+        if (steady)
+            readTankSteady (spec.line, lengthScale[0] * spec.length, *fixed[r], n);
+        else
+        {
+            alignas (16) Block delay;
+            for (int i = 0; i < n; ++i)
+                delay[i] = lengthScale[i] * spec.length;
+            readTank (spec.line, delay, *fixed[r], n);
+        }
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        lfoPhase = FastMath::advancePhase (lfoPhase, lfoIncrement);
+        modDelayL[i] = lengthScale[i] * 672.0f + depthAt[i] * (FastMath::sin (lfoPhase) + 1.0f);
+        modDelayR[i] = lengthScale[i] * 908.0f + depthAt[i] * (FastMath::cos (lfoPhase) + 1.0f);
+    }
+    readTank (leftModAllpass, modDelayL, modL, n);
+    readTank (rightModAllpass, modDelayR, modR, n);
+
+    alignas (16) Block w5, w6, w7, w8, w9, w10, w11, w12;
+    for (int i = 0; i < n; ++i)
+    {
+        const float vL = u[i] + g[i] * feedL[i] + dd1[i] * modL[i];
+        const float vR = u[i] + g[i] * feedR[i] + dd1[i] * modR[i];
+        dampStateL += (eL[i] - dampStateL) * dampCoef;
+        dampStateR += (eR[i] - dampStateR) * dampCoef;
+        const float pL = g[i] * dampStateL - dd2[i] * qL[i];
+        const float pR = g[i] * dampStateR - dd2[i] * qR[i];
+        w5[i] = vL;
+        w7[i] = modL[i] - dd1[i] * vL;
+        w9[i] = pL;
+        w11[i] = dd2[i] * pL + qL[i];
+        w6[i] = vR;
+        w8[i] = modR[i] - dd1[i] * vR;
+        w10[i] = pR;
+        w12[i] = dd2[i] * pR + qR[i];
+    }
+    lines[leftModAllpass].writeBlock (w5, n);
+    lines[leftDelay1].writeBlock (w7, n);
+    lines[leftAllpass2].writeBlock (w9, n);
+    lines[leftDelay2].writeBlock (w11, n);
+    lines[rightModAllpass].writeBlock (w6, n);
+    lines[rightDelay1].writeBlock (w8, n);
+    lines[rightAllpass2].writeBlock (w10, n);
+    lines[rightDelay2].writeBlock (w12, n);
+
+    std::fill (outL, outL + n, 0.0f);
+    std::fill (outR, outR + n, 0.0f);
+    addTaps (outputTapsL, lengthScale, steady, outL, n);
+    addTaps (outputTapsR, lengthScale, steady, outR, n);
+    for (int i = 0; i < n; ++i)
+    {
+        outL[i] *= 0.62f;
+        outR[i] *= 0.62f;
+    }
 }

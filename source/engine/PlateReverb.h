@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/DelayLine.h"
+#include "engine/Smoothers.h"
 
 // PLATE: a figure-8 plate tank after Dattorro (mono input, bandwidth low-pass, four input diffusers,
 // two cross-fed tank halves) with a gliding size, an RT60-derived decay gain, a one-pole damping in
@@ -41,16 +42,11 @@ public:
     float getRateScale() const noexcept { return rateScale; }
 
 private:
-    struct Smoothed
-    {
-        float current = 0.0f, target = 0.0f, coef = 1.0f;
-        void step() noexcept { current += (target - current) * coef; }
-    };
+    // Samples processed together: every tank read of a block reaches back before the block, so
+    // blocks stay shorter than the shortest tank delay and the input diffusers.
+    static constexpr int maxBlock = maxAllpassBlock;
+    using Block = float[maxBlock];
 
-    void processSample (float xL, float xR, float& yL, float& yR) noexcept;
-    void placeFixedReads (float lengthScale) noexcept;
-
-    // The tank reads and output taps that move only with the size, placed once per size value.
     struct TapSpec
     {
         int line;
@@ -59,9 +55,15 @@ private:
     };
     static const std::array<TapSpec, 6> fixedReads;
     static const std::array<TapSpec, 7> outputTapsL, outputTapsR;
-    float placedLengthScale = -1.0f;
-    std::array<DelayLine::LinearTap, 6> placedReads {};
-    std::array<DelayLine::LinearTap, 7> placedTapsL {}, placedTapsR {};
+
+    int blockLimit() const noexcept;
+    void processBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    // Cubic reads of one line, sample i at delay[i] from (block start + i).
+    void readTank (int line, const float* delay, float* out, int n) const noexcept;
+    // The same with one delay for the whole block: one contiguous stretch of the line.
+    void readTankSteady (int line, float delay, float* out, int n) const noexcept;
+    // Adds the signed output taps, read after the block's writes, into out.
+    void addTaps (const std::array<TapSpec, 7>& taps, const float* lengthScale, bool steady, float* out, int n) const noexcept;
 
     double sampleRate = 44100.0;
     float rateScale = 1.0f;
@@ -75,7 +77,7 @@ private:
     {
         float current = 0.0f, target = 0.0f, slew = 0.0f;
     } sizeScale;
-    Smoothed decayGain, inputDiffusion1, inputDiffusion2, decayDiffusion1, decayDiffusion2;
-    Smoothed depth;
+    OnePole decayGain, inputDiffusion1, inputDiffusion2, decayDiffusion1, decayDiffusion2;
+    OnePole depth;
     float lfoPhase = 0.0f, lfoIncrement = 0.0f;
 };

@@ -31,10 +31,12 @@ struct RealFft::Backend
         const std::lock_guard<std::mutex> lock (plannerMutex());
         time = fftwf_alloc_real (static_cast<size_t> (n));
         spectrum = fftwf_alloc_complex (static_cast<size_t> (n / 2 + 1));
+        // Measured plans: planning times a few candidates (FFTW remembers the result for the rest
+        // of the process) and scribbles over the buffers, so they are cleared afterwards.
+        forwardPlan = fftwf_plan_dft_r2c_1d (n, time, spectrum, FFTW_MEASURE);
+        inversePlan = fftwf_plan_dft_c2r_1d (n, spectrum, time, FFTW_MEASURE);
         std::fill (time, time + n, 0.0f);
         std::fill (reinterpret_cast<float*> (spectrum), reinterpret_cast<float*> (spectrum) + n + 2, 0.0f);
-        forwardPlan = fftwf_plan_dft_r2c_1d (n, time, spectrum, FFTW_ESTIMATE);
-        inversePlan = fftwf_plan_dft_c2r_1d (n, spectrum, time, FFTW_ESTIMATE);
     }
 
     ~Backend()

@@ -172,11 +172,35 @@ float ReverbEngine::readPreDelay (const DelayLine& line, float delay) const noex
     return line.readLinear (DelayLine::linearTap (std::min (std::max (1.0f, delay + 1.0f), line.getMaxDelay())));
 }
 
+// Linear reads at one fixed delay for each of the chunk's n samples, the chunk already written.
+void ReverbEngine::readStretch (const DelayLine& line, DelayLine::LinearTap tap, float* out, int n) noexcept
+{
+    const auto back = tap.back + (uint32_t) (n - 1);
+    const float* x = line.contiguousFrom (back, n + 1);
+    if (x == nullptr)
+    {
+        line.readBlock (back, stretch.data(), n + 1);
+        x = stretch.data();
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = x[i] + (x[i + 1] - x[i]) * tap.fraction;
+}
+
 void ReverbEngine::runPreDelay (const float* left, const float* right, int n, float target) noexcept
 {
     // Small moves glide at 0.05 samples per sample (at most a 5 % pitch bend); larger ones
     // cross-fade over 25 ms from the old tap to the new one.
     const auto jumpThreshold = static_cast<float> (0.002 * sampleRate);
+    if (! preDelayJumping && preDelayCurrent == target)
+    {
+        // Standing still: the whole chunk is one contiguous stretch of each line.
+        preDelayL.writeBlock (left, n);
+        preDelayR.writeBlock (right, n);
+        const auto tap = DelayLine::linearTap (std::min (std::max (1.0f, target + 1.0f), preDelayL.getMaxDelay()));
+        readStretch (preDelayL, tap, preL.data(), n);
+        readStretch (preDelayR, tap, preR.data(), n);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         preDelayL.write (left[i]);
@@ -216,13 +240,24 @@ void ReverbEngine::runAlgorithm (Algorithm& algorithm, size_t k, int n, float fa
 {
     // The fade acts on the input only, so a deselected algorithm's tail rings out at full level.
     float fade = algoFade[k];
-    for (size_t i = 0; i < (size_t) n; ++i)
+    if (fade == fadeTarget)
     {
-        fade += std::min (std::max (fadeTarget - fade, -fadeStep), fadeStep);
-        fadedL[i] = preL[i] * fade;
-        fadedR[i] = preR[i] * fade;
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            fadedL[i] = preL[i] * fade;
+            fadedR[i] = preR[i] * fade;
+        }
     }
-    algoFade[k] = fade;
+    else
+    {
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            fade += std::min (std::max (fadeTarget - fade, -fadeStep), fadeStep);
+            fadedL[i] = preL[i] * fade;
+            fadedR[i] = preR[i] * fade;
+        }
+        algoFade[k] = fade;
+    }
 
     algorithm.process (fadedL.data(), fadedR.data(), algoOutL.data(), algoOutR.data(), n);
     float peak = 0.0f;

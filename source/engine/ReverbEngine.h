@@ -76,6 +76,7 @@ public:
 private:
     void runPreDelay (const float* left, const float* right, int n, float target) noexcept;
     float readPreDelay (const DelayLine& line, float delay) const noexcept;
+    void readStretch (const DelayLine& line, DelayLine::LinearTap tap, float* out, int n) noexcept;
     void runAlgorithms (int n, int selected) noexcept;
     template <typename Algorithm>
     void runAlgorithm (Algorithm& algorithm, size_t k, int n, float fadeTarget) noexcept;
@@ -91,6 +92,7 @@ private:
     std::array<float, maxChunkSize> preL {}, preR {}, wetL {}, wetR {};
     // One algorithm's faded input and its output for the chunk.
     std::array<float, maxChunkSize> fadedL {}, fadedR {}, algoOutL {}, algoOutR {};
+    std::array<float, maxChunkSize + 1> stretch {};
     static constexpr std::array<float, numAlgorithms> algoGain { 1.11f, 1.0f, 1.61f };
     std::array<bool, numAlgorithms> algoActive {};
     std::array<float, numAlgorithms> algoFade {};

@@ -4,6 +4,7 @@
 
 #include "engine/DelayLine.h"
 #include "engine/Float4.h"
+#include "engine/Smoothers.h"
 
 // ROOM: 12 early-reflection taps per side and an early allpass, in parallel with three input
 // diffusers per side feeding an 8-line feedback delay network (Hadamard matrix, one-pole damping,
@@ -55,26 +56,6 @@ public:
     float getTargetModulationDepth() const noexcept { return depth.target; }
 
 private:
-    struct Smoothed
-    {
-        float current = 0.0f, target = 0.0f, coef = 1.0f;
-        void step() noexcept { current += (target - current) * coef; }
-        // Once a step no longer changes the value, no later step will: the smoother is at rest.
-        bool atRest() const noexcept { return current + (target - current) * coef == current; }
-        // Steps n times, keeping the value after each step.
-        void run (float* values, int n) noexcept
-        {
-            if (atRest())
-                std::fill (values, values + n, current);
-            else
-                for (int i = 0; i < n; ++i)
-                {
-                    step();
-                    values[i] = current;
-                }
-        }
-    };
-
     struct Glide
     {
         float current = 0.0f, target = 0.0f;
@@ -119,7 +100,7 @@ private:
     DelayLine earlyAllpassL, earlyAllpassR;
     float delaySlew = 0.03f;
     float phaseStep = 0.0f;
-    Smoothed earlyLevel, lateLevel, depth;
+    OnePole earlyLevel, lateLevel, depth;
     std::array<int, 6> diffuserLength {};
     int earlyAllpassLengthL = 1, earlyAllpassLengthR = 1;
 };
