@@ -76,3 +76,9 @@ inline Float4 sin4 (Float4 x) noexcept
                              * (1.0f / 120.0f
                                 + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
 }
+
+// cos (x) for x in [0, 2pi], four lanes: sin4 of the quarter-turned phase.
+inline Float4 cos4 (Float4 x) noexcept
+{
+    return sin4 (x + 0.5f * FastMath::pi);
+}

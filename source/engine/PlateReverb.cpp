@@ -1,6 +1,7 @@
 #include "engine/PlateReverb.h"
 
 #include "engine/FastMath.h"
+#include "engine/VectorReads.h"
 
 namespace
 {
@@ -134,15 +135,14 @@ void PlateReverb::process (const float* inL, const float* inR, float* outL, floa
 
 void PlateReverb::readTank (int line, const float* delay, float* out, int n) const noexcept
 {
+    // delay and out hold whole groups of four (the lanes past n are computed and never used).
     const auto& l = lines[(size_t) line];
-    const float maxDelay = l.getMaxDelay();
-    for (int i = 0; i < n; ++i)
+    const Float4 maxDelay = splat4 (l.getMaxDelay());
+    for (int i = 0; i < n; i += 4)
     {
         // Sample i reads at (block start + i) - delay: a delay of delay - i from the block start.
-        const auto tap = DelayLine::linearTap (std::min (std::max (2.0f, delay[i]), maxDelay) - static_cast<float> (i));
-        float c1, c2, c3, c4;
-        l.readCubicNeighbours (tap.back, c1, c2, c3, c4);
-        out[i] = DelayLine::hermite (c1, c2, c3, c4, tap.fraction);
+        const Float4 clamped = min4 (max4 (splat4 (2.0f), load4 (delay + i)), maxDelay);
+        store4 (out + i, readCubic4 (l, clamped - sampleOffsets4 (i)));
     }
 }
 
@@ -237,14 +237,27 @@ void PlateReverb::processBlock (const float* inL, const float* inR, float* outL,
             alignas (16) Block delay;
             for (int i = 0; i < n; ++i)
                 delay[i] = lengthScale[i] * spec.length;
+            for (int i = n; i < ((n + 3) & ~3); ++i)
+                delay[i] = delay[n - 1];
             readTank (spec.line, delay, *fixed[r], n);
         }
     }
+    // The LFO phase advances sample by sample; its sine and cosine are taken four at a time.
+    alignas (16) Block phaseAt;
     for (int i = 0; i < n; ++i)
+        phaseAt[i] = lfoPhase = FastMath::advancePhase (lfoPhase, lfoIncrement);
+    const int padded = (n + 3) & ~3;
+    for (int i = n; i < padded; ++i)
     {
-        lfoPhase = FastMath::advancePhase (lfoPhase, lfoIncrement);
-        modDelayL[i] = lengthScale[i] * 672.0f + depthAt[i] * (FastMath::sin (lfoPhase) + 1.0f);
-        modDelayR[i] = lengthScale[i] * 908.0f + depthAt[i] * (FastMath::cos (lfoPhase) + 1.0f);
+        phaseAt[i] = lfoPhase;
+        lengthScale[i] = lengthScale[n - 1];
+        depthAt[i] = depthAt[n - 1];
+    }
+    for (int i = 0; i < padded; i += 4)
+    {
+        const Float4 ph = load4 (phaseAt + i), scale = load4 (lengthScale + i), depthNow = load4 (depthAt + i);
+        store4 (modDelayL + i, scale * 672.0f + depthNow * (sin4 (ph) + 1.0f));
+        store4 (modDelayR + i, scale * 908.0f + depthNow * (cos4 (ph) + 1.0f));
     }
     readTank (leftModAllpass, modDelayL, modL, n);
     readTank (rightModAllpass, modDelayR, modR, n);

@@ -109,61 +109,104 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     runAlgorithms (n, selected);
     updateActivity (n, s.type);
 
-    const bool ducking = s.duck > 0.001f;
-    for (int i = 0; i < n; ++i)
-    {
-        const float dryL = left[i], dryR = right[i];
-        float wl = wetL[(size_t) i], wr = wetR[(size_t) i];
-        cuts.process (wl, wr);
+    // The post chain, stage by stage over the chunk: each stage's state is its own, so this is
+    // the same as running the stages sample by sample.
+    for (size_t i = 0; i < (size_t) n; ++i)
+        cuts.process (wetL[i], wetR[i]);
+    smart.processBlock (wetL.data(), wetR.data(), left, right, algoOutL.data(), algoOutR.data(), n);
 
-        float processedL, processedR;
-        smart.processSample (wl, wr, dryL, dryR, processedL, processedR);
-        smartMix += (smartMixTarget - smartMix) * smartMixCoef;
+    mixAndOutput (left, right, n, s.duck, Targets { smartMixTarget, widthTarget, dryTarget, wetTarget, outTarget });
+}
+
+namespace
+{
+// Whether a one-pole smoother would stay where it is: then it does for the whole chunk.
+bool atRest (float current, float target, float coef) noexcept
+{
+    return current + (target - current) * coef == current;
+}
+} // namespace
+
+void ReverbEngine::mixAndOutput (float* left, float* right, int n, float duck, const Targets& t) noexcept
+{
+    // SMART's cross-fade: the processed wet (in algoOut) replaces the unprocessed one (in wet).
+    if (atRest (smartMix, t.smartMix, smartMixCoef) && (smartMix > 0.9995f || smartMix <= 0.0005f))
+    {
         if (smartMix > 0.9995f)
         {
-            wl = processedL;
-            wr = processedR;
+            std::copy (algoOutL.begin(), algoOutL.begin() + n, wetL.begin());
+            std::copy (algoOutR.begin(), algoOutR.begin() + n, wetR.begin());
         }
-        else if (smartMix > 0.0005f)
+    }
+    else
+    {
+        for (size_t i = 0; i < (size_t) n; ++i)
         {
-            // Equal power between the processed (one frame later) and the unprocessed wet.
-            const float processedGain = std::sin (smartMix * halfPi), plainGain = std::cos (smartMix * halfPi);
-            wl = processedL * processedGain + wl * plainGain;
-            wr = processedR * processedGain + wr * plainGain;
+            smartMix += (t.smartMix - smartMix) * smartMixCoef;
+            if (smartMix > 0.9995f)
+            {
+                wetL[i] = algoOutL[i];
+                wetR[i] = algoOutR[i];
+            }
+            else if (smartMix > 0.0005f)
+            {
+                // Equal power between the processed (one frame later) and the unprocessed wet.
+                const float processedGain = std::sin (smartMix * halfPi), plainGain = std::cos (smartMix * halfPi);
+                wetL[i] = algoOutL[i] * processedGain + wetL[i] * plainGain;
+                wetR[i] = algoOutR[i] * processedGain + wetR[i] * plainGain;
+            }
         }
+    }
 
-        width += (widthTarget - width) * smoothCoef;
-        const float mid = 0.5f * (wl + wr), side = 0.5f * (wl - wr);
-        wl = mid + width * side;
-        wr = mid - width * side;
+    // Width, the ducker's envelope (which runs even with duck at 0) and gain.
+    const bool widthSteady = atRest (width, t.width, smoothCoef);
+    const bool ducking = duck > 0.001f;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        if (! widthSteady)
+            width += (t.width - width) * smoothCoef;
+        const float mid = 0.5f * (wetL[i] + wetR[i]), side = 0.5f * (wetL[i] - wetR[i]);
+        float wl = mid + width * side, wr = mid - width * side;
 
-        const float envelopeIn = std::max (std::abs (dryL), std::abs (dryR));
+        const float envelopeIn = std::max (std::abs (left[i]), std::abs (right[i]));
         duckEnvelope += (envelopeIn - duckEnvelope) * (envelopeIn > duckEnvelope ? duckAttack : duckRelease);
-        float duckGain = 1.0f;
         if (ducking)
         {
             const float level = duckEnvelope > 1.0e-6f ? 20.0f * std::log10 (duckEnvelope) + 50.0f : -70.0f;
-            duckReductionDb = std::min (std::max (level / 35.0f, 0.0f), 1.0f) * s.duck * 18.0f;
-            duckGain = std::pow (10.0f, -duckReductionDb / 20.0f);
+            duckReductionDb = std::min (std::max (level / 35.0f, 0.0f), 1.0f) * duck * 18.0f;
+            const float duckGain = std::pow (10.0f, -duckReductionDb / 20.0f);
+            wl *= duckGain;
+            wr *= duckGain;
         }
-        else
-        {
-            duckReductionDb = 0.0f;
-        }
-        wl *= duckGain;
-        wr *= duckGain;
-        wetPeakBlock = std::max ({ wetPeakBlock, std::abs (wl), std::abs (wr) });
+        wetL[i] = wl;
+        wetR[i] = wr;
+    }
+    if (! ducking)
+        duckReductionDb = 0.0f;
 
-        dryGain += (dryTarget - dryGain) * smoothCoef;
-        wetGain += (wetTarget - wetGain) * smoothCoef;
-        outGain += (outTarget - outGain) * smoothCoef;
-        const float outL = outGain * (dryGain * dryL + wetGain * wl);
-        const float outR = outGain * (dryGain * dryR + wetGain * wr);
+    // The dry/wet mix and output gain; the dry values are the buffer's samples as they came in.
+    const bool gainsSteady = atRest (dryGain, t.dry, smoothCoef) && atRest (wetGain, t.wet, smoothCoef)
+                             && atRest (outGain, t.out, smoothCoef);
+    float wetPeak = wetPeakBlock, outPeakL = peakL, outPeakR = peakR;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        if (! gainsSteady)
+        {
+            dryGain += (t.dry - dryGain) * smoothCoef;
+            wetGain += (t.wet - wetGain) * smoothCoef;
+            outGain += (t.out - outGain) * smoothCoef;
+        }
+        wetPeak = std::max (wetPeak, std::max (std::abs (wetL[i]), std::abs (wetR[i])));
+        const float outL = outGain * (dryGain * left[i] + wetGain * wetL[i]);
+        const float outR = outGain * (dryGain * right[i] + wetGain * wetR[i]);
         left[i] = outL;
         right[i] = outR;
-        peakL = std::max (peakL, std::abs (outL));
-        peakR = std::max (peakR, std::abs (outR));
+        outPeakL = std::max (outPeakL, std::abs (outL));
+        outPeakR = std::max (outPeakR, std::abs (outR));
     }
+    wetPeakBlock = wetPeak;
+    peakL = outPeakL;
+    peakR = outPeakR;
 }
 
 float ReverbEngine::readPreDelay (const DelayLine& line, float delay) const noexcept

@@ -74,6 +74,12 @@ public:
     float getAlgorithmFade (int k) const noexcept { return algoFade[(size_t) k]; }
 
 private:
+    // The chunk's glide targets of the mix stage.
+    struct Targets
+    {
+        float smartMix, width, dry, wet, out;
+    };
+    void mixAndOutput (float* left, float* right, int n, float duck, const Targets& targets) noexcept;
     void runPreDelay (const float* left, const float* right, int n, float target) noexcept;
     float readPreDelay (const DelayLine& line, float delay) const noexcept;
     void readStretch (const DelayLine& line, DelayLine::LinearTap tap, float* out, int n) noexcept;

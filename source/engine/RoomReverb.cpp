@@ -2,6 +2,7 @@
 
 #include "engine/FastMath.h"
 #include "engine/Float4.h"
+#include "engine/VectorReads.h"
 
 namespace
 {
@@ -235,42 +236,11 @@ void RoomReverb::readLines (const float* depthAt, const float (*lineDelayAt)[max
                         ph2 = FastMath::advancePhase (ph1, increment), ph3 = FastMath::advancePhase (ph2, increment);
             const Float4 phases { ph0, ph1, ph2, ph3 };
             ph = i + 4 <= validSamples ? ph3 : (i + 3 == validSamples ? ph2 : (i + 2 == validSamples ? ph1 : ph0));
-            const Float4 sampleOffset { (float) i, (float) (i + 1), (float) (i + 2), (float) (i + 3) };
             const Float4 delay =
                 min4 (max4 (splat4 (2.0f), load4 (&lineDelayAt[k][i]) + (sin4 (phases) + 1.0f) * load4 (&depthAt[i])),
                       maxLineDelay);
             // Sample i reads at (block start + i) - delay: a delay of delay - i from the block start.
-            const Float4 back = delay - sampleOffset;
-            const Int4 whole = __builtin_convertvector (back, Int4);
-            const Float4 rest = back - __builtin_convertvector (whole, Float4);
-            const Int4 between = rest > 0.0f;
-            const Int4 wholeBack = whole - between; // a true lane compares as -1
-            const Float4 f = select4 (between, 1.0f - rest, splat4 (0.0f));
-            // Four consecutive samples usually read four consecutive positions: their sixteen
-            // neighbours are then seven samples in a row.
-            Float4 p1, p2, p3, p4;
-            const Int4 consecutive = wholeBack + Int4 { 0, 1, 2, 3 };
-            const float* window = lines[k].contiguousFrom ((uint32_t) wholeBack[0] + 1, 7);
-            if (window != nullptr && consecutive[1] == consecutive[0] && consecutive[2] == consecutive[0]
-                && consecutive[3] == consecutive[0])
-            {
-                p1 = load4 (window);
-                p2 = load4 (window + 1);
-                p3 = load4 (window + 2);
-                p4 = load4 (window + 3);
-            }
-            else
-            {
-                float c[4][4];
-                for (size_t j = 0; j < 4; ++j)
-                    lines[k].readCubicNeighbours ((uint32_t) wholeBack[j], c[0][j], c[1][j], c[2][j], c[3][j]);
-                p1 = Float4 { c[0][0], c[0][1], c[0][2], c[0][3] };
-                p2 = Float4 { c[1][0], c[1][1], c[1][2], c[1][3] };
-                p3 = Float4 { c[2][0], c[2][1], c[2][2], c[2][3] };
-                p4 = Float4 { c[3][0], c[3][1], c[3][2], c[3][3] };
-            }
-            store4 (&r[k][i],
-                    p2 + f * (0.5f * (p3 - p1) + f * (p1 - 2.5f * p2 + 2.0f * p3 - 0.5f * p4 + f * (0.5f * (p4 - p1) + 1.5f * (p2 - p3)))));
+            store4 (&r[k][i], readCubic4 (lines[k], delay - sampleOffsets4 (i)));
         }
         phase[k] = ph;
     }

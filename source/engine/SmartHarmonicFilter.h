@@ -67,6 +67,35 @@ public:
         }
     }
 
+    // The same for a block of samples: the rings are filled in runs up to each frame.
+    void processBlock (const float* wetL, const float* wetR, const float* dryL, const float* dryR, float* outL, float* outR, int n) noexcept
+    {
+        for (int i = 0; i < n;)
+        {
+            const int run = std::min ({ n - i, hopSize - hopCounter, fftSize - writePos });
+            const auto pos = static_cast<size_t> (writePos);
+            for (size_t j = 0; j < (size_t) run; ++j)
+            {
+                const auto at = static_cast<size_t> (i) + j;
+                tailRingL[pos + j] = wetL[at];
+                tailRingR[pos + j] = wetR[at];
+                dryRing[pos + j] = (dryL[at] + dryR[at]) * 0.5f;
+                outL[at] = olaL[pos + j];
+                outR[at] = olaR[pos + j];
+                olaL[pos + j] = 0.0f;
+                olaR[pos + j] = 0.0f;
+            }
+            writePos = (writePos + run) & mask;
+            hopCounter += run;
+            i += run;
+            if (hopCounter == hopSize)
+            {
+                hopCounter = 0;
+                runFrame();
+            }
+        }
+    }
+
     // Message thread: a copy of the last publication (waits for the audio thread's short hold).
     Snapshot copySnapshot() const
     {
