@@ -8,6 +8,15 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 } // namespace
 
+void SpringReverb::SpringSections::set (int lane, const Biquad& q) noexcept
+{
+    b0[lane] = q.b0;
+    b1[lane] = q.b1;
+    b2[lane] = q.b2;
+    a1[lane] = q.a1;
+    a2[lane] = q.a2;
+}
+
 void SpringReverb::prepare (double fs)
 {
     sampleRate = fs;
@@ -21,8 +30,8 @@ void SpringReverb::prepare (double fs)
 
         const double cutoff = 0.95 * spring.transitionHz;
         const double designHz = cutoff < 10.0 ? 10.0 : std::min (0.45 * fs, cutoff);
-        spring.lowPass1 = Biquad::lowPass (designHz, fs, 1.0824);
-        spring.lowPass2 = Biquad::lowPass (designHz, fs, 2.6132);
+        lowPass1.set ((int) s, Biquad::lowPass (designHz, fs, 1.0824));
+        lowPass2.set ((int) s, Biquad::lowPass (designHz, fs, 2.6132));
         spring.dcR = static_cast<float> (std::exp (-2.0 * pi * 12.0 / fs));
 
         minStretch = std::min (minStretch, spring.stretch);
@@ -44,17 +53,17 @@ void SpringReverb::reset() noexcept
     for (auto& spring : springs)
     {
         spring.line.reset();
-        spring.lowPass1.reset();
-        spring.lowPass2.reset();
         spring.dcPrevIn = spring.dcPrevOut = 0.0f;
-        // The damping state is cleared too: a reset spring must start from silence.
-        spring.dampState = 0.0f;
         spring.noiseCounter = 0;
         spring.noiseTarget = spring.noise = 0.0f;
         for (auto& stage : spring.stages)
             stage.fill (0.0f);
     }
     stagePos = 0;
+    for (auto* sections : { &lowPass1, &lowPass2 })
+        sections->z1 = sections->z2 = Float4 {};
+    // The damping state is cleared too: a reset spring must start from silence.
+    dampState4 = Float4 {};
     inputHighPass.reset();
     random = seed;
 }
@@ -77,6 +86,7 @@ void SpringReverb::setParams (const Params& p, bool instant) noexcept
         spring.gainTarget =
             static_cast<float> (std::min ({ std::pow (10.0, -3.0 * loopSeconds / decay), 0.99995, (double) maxGain }));
         spring.dampCoef = p.damping >= spring.transitionHz ? 1.0f : FastMath::dampingCoefficient (p.damping, fs);
+        dampCoef4[s] = spring.dampCoef;
     }
     modulationDepth = static_cast<float> (std::min (std::max ((double) p.modulation, 0.0), 1.0) * 0.0006 * fs);
 
@@ -102,7 +112,13 @@ void SpringReverb::process (const float* inL, const float* inR, float* outL, flo
     int i = 0;
     while (i < numSamples)
     {
-        if (chainsVectorise && (stagePos % vectorRun) == 0 && numSamples - i >= vectorRun)
+        const bool aligned = chainsVectorise && (stagePos % vectorRun) == 0;
+        if (aligned && numSamples - i >= 2 * vectorRun)
+        {
+            processRun<2 * vectorRun> (inL + i, inR + i, outL + i, outR + i);
+            i += 2 * vectorRun;
+        }
+        else if (aligned && numSamples - i >= vectorRun)
         {
             processRun<vectorRun> (inL + i, inR + i, outL + i, outR + i);
             i += vectorRun;
@@ -165,17 +181,61 @@ void SpringReverb::processRun (const float* inL, const float* inR, float* outL, 
 
     constexpr int mask = stageRing - 1;
     const int pos = stagePos;
-    if constexpr (n == vectorRun)
+    if constexpr (n == 2 * vectorRun)
     {
+        // Two runs of four, the second one stage behind the first: stage j of the second run
+        // may read what stage j of the first just wrote, and it runs one step later, so each
+        // stage still sees its samples in order, while the two runs' chains overlap in time.
+        const Float4 a[2] = { load4 (dripAt), load4 (dripAt + vectorRun) };
+        const int writeAt[2] = { pos, (pos + vectorRun) & mask };
+        Float4 c[2][numSprings];
+        size_t readAt[2][numSprings];
+        for (size_t r = 0; r < 2; ++r)
+            for (size_t s = 0; s < springs.size(); ++s)
+            {
+                c[r][s] = load4 (chain[s] + r * vectorRun);
+                readAt[r][s] = (size_t) ((writeAt[r] - springs[s].stretch) & mask);
+            }
+        const auto stageStep = [&] (size_t r, size_t stage)
+        {
+            for (size_t s = 0; s < springs.size(); ++s)
+            {
+                float* ring = springs[s].stages[stage].data();
+                const Float4 d = load4 (ring + readAt[r][s]);
+                const Float4 v = c[r][s] - a[r] * d;
+                store4 (ring + writeAt[r], v);
+                if (writeAt[r] == 0)
+                    store4 (ring + stageRing, v);
+                c[r][s] = a[r] * v + d;
+            }
+        };
+        stageStep (0, 0);
+        for (size_t stage = 1; stage < numStages; ++stage)
+        {
+            stageStep (0, stage);
+            stageStep (1, stage - 1);
+        }
+        stageStep (1, numStages - 1);
+        for (size_t r = 0; r < 2; ++r)
+            for (size_t s = 0; s < springs.size(); ++s)
+                store4 (chain[s] + r * vectorRun, c[r][s]);
+    }
+    else if constexpr (n == vectorRun)
+    {
+        // Every stage of a spring reads the same ring offset this run.
         const Float4 a = load4 (dripAt);
         Float4 c[numSprings];
+        size_t readAt[numSprings];
         for (size_t s = 0; s < springs.size(); ++s)
+        {
             c[s] = load4 (chain[s]);
+            readAt[s] = (size_t) ((pos - springs[s].stretch) & mask);
+        }
         for (size_t stage = 0; stage < numStages; ++stage)
             for (size_t s = 0; s < springs.size(); ++s)
             {
                 float* ring = springs[s].stages[stage].data();
-                const Float4 d = load4 (ring + ((pos - springs[s].stretch) & mask));
+                const Float4 d = load4 (ring + readAt[s]);
                 const Float4 v = c[s] - a * d;
                 store4 (ring + pos, v);
                 if (pos == 0)
@@ -201,15 +261,12 @@ void SpringReverb::processRun (const float* inL, const float* inR, float* outL, 
     }
     stagePos = (pos + n) & mask;
 
-    for (size_t s = 0; s < springs.size(); ++s)
+    for (int i = 0; i < n; ++i)
     {
-        auto& spring = springs[s];
-        for (int i = 0; i < n; ++i)
-        {
-            const float filtered = spring.lowPass2.process (spring.lowPass1.process (chain[s][i]));
-            spring.dampState += (filtered - spring.dampState) * spring.dampCoef;
-            spring.line.write (spring.dampState);
-        }
+        const Float4 filtered = lowPass2.process (lowPass1.process (Float4 { chain[0][i], chain[1][i], chain[2][i], 0.0f }));
+        dampState4 += (filtered - dampState4) * dampCoef4;
+        for (size_t s = 0; s < springs.size(); ++s)
+            springs[s].line.write (dampState4[s]);
     }
 
     for (int i = 0; i < n; ++i)

@@ -5,6 +5,7 @@
 
 #include "engine/Biquad.h"
 #include "engine/DelayLine.h"
+#include "engine/Float4.h"
 
 // SPRING: three recirculating springs fed by one high-passed, softly saturated mono input. Each
 // spring's feedback passes an 80-stage stretched allpass dispersion chain (the "drip"), a
@@ -43,6 +44,23 @@ public:
     float getCurrentDelay (int s) const noexcept { return springs[(size_t) s].delay; }
     float getTargetGain (int s) const noexcept { return springs[(size_t) s].gainTarget; }
     float getDampingCoefficient (int s) const noexcept { return springs[(size_t) s].dampCoef; }
+
+    // A second-order section per lane (transposed direct form II): the three springs' low-pass
+    // sections side by side in one register.
+    struct SpringSections
+    {
+        Float4 b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, z1 {}, z2 {};
+
+        Float4 process (Float4 x) noexcept
+        {
+            const Float4 y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            return y;
+        }
+
+        void set (int lane, const Biquad& q) noexcept;
+    };
     float getTargetDrip() const noexcept { return dripTarget; }
     float getNoise (int s) const noexcept { return springs[(size_t) s].noise; }
 
@@ -55,9 +73,8 @@ private:
         // Each stage's ring, followed by a copy of its first four slots so that any four
         // consecutive slots can be loaded at once.
         alignas (16) std::array<std::array<float, stageRing + 4>, numStages> stages {};
-        Biquad lowPass1, lowPass2;
         float dcR = 0.0f, dcPrevIn = 0.0f, dcPrevOut = 0.0f;
-        float dampCoef = 1.0f, dampState = 0.0f;
+        float dampCoef = 1.0f;
         float delay = 0.0f, delayTarget = 0.0f;
         float gain = 0.0f, gainTarget = 0.0f;
         int noiseCounter = 0;
@@ -83,4 +100,7 @@ private:
     // The chains' shared write slot (0..31): all springs advance it together.
     int stagePos = 0;
     std::array<Spring, numSprings> springs;
+    // The fourth-order low-passes and the damping of the three springs, one lane each.
+    SpringSections lowPass1, lowPass2;
+    Float4 dampCoef4 {}, dampState4 {};
 };
