@@ -172,6 +172,53 @@ TEST_F (RenderTool, BadInputFailsClearlyAndLeavesFilesAlone)
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 4);
 }
 
+TEST_F (RenderTool, Presets)
+{
+    // The tool's user presets live under this test's own home.
+    const auto savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    setenv ("HOME", dir.getFullPathName().toRawUTF8(), 1);
+    const auto userFolder = dir.getChildFile (".config/Application Support/Corvane Audio/TESSAL/UserPresets");
+    userFolder.createDirectory();
+    userFolder.getChildFile ("My Hall.tspreset").replaceWithText (R"(<TessalPreset name="My Hall"><P id="decay" v="9"/></TessalPreset>)");
+    const auto loose = dir.getChildFile ("loose.tspreset");
+    loose.replaceWithText (R"(<TessalPreset name="Loose"><P id="mix" v="0"/></TessalPreset>)");
+
+    const auto listing = run ({ "--list-presets" });
+    EXPECT_EQ (listing.exitCode, 0);
+    EXPECT_TRUE (listing.output.contains ("Vocals\n  Silk Vocal Plate"));
+    EXPECT_TRUE (listing.output.contains ("FX\n  Boing Machine"));
+    EXPECT_TRUE (listing.output.fromFirstOccurrenceOf ("User (", false, false).contains ("My Hall"));
+
+    const auto render = [&] (juce::StringArray presetArgs, const char* name)
+    {
+        const auto out = dir.getChildFile (name);
+        presetArgs.addArray (juce::StringArray { "--tail", "0.5", "--impulse", out.getFullPathName() });
+        const auto result = run (presetArgs);
+        EXPECT_EQ (result.exitCode, 0) << result.output;
+        return read (out);
+    };
+    const auto defaults = render ({}, "default.wav");
+    const auto silk = render ({ "--preset", "Silk Vocal Plate" }, "silk.wav");
+    const auto mine = render ({ "--preset", "My Hall" }, "mine.wav");
+    const auto dryOnly = render ({ "--preset", loose.getFullPathName() }, "loose.wav");
+    const auto differs = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float largest = 0.0f;
+        for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i)
+            largest = std::max (largest, std::abs (a.getSample (0, i) - b.getSample (0, i)));
+        return largest > 1.0e-3f;
+    };
+    EXPECT_TRUE (differs (silk, defaults));
+    EXPECT_TRUE (differs (mine, defaults));
+    EXPECT_LT (dryOnly.getMagnitude (0, 1, dryOnly.getNumSamples() - 1), 1.0e-6f); // mix 0: the impulse alone
+
+    const auto unknown = run ({ "--preset", "Silk Vocal Plait", "--impulse", dir.getChildFile ("x.wav").getFullPathName() });
+    EXPECT_NE (unknown.exitCode, 0);
+    EXPECT_TRUE (unknown.output.contains ("no preset called 'Silk Vocal Plait'; closest: \"Silk Vocal Plate\"")) << unknown.output;
+    EXPECT_FALSE (dir.getChildFile ("x.wav").exists());
+    setenv ("HOME", savedHome.toRawUTF8(), 1);
+}
+
 TEST_F (RenderTool, DemoWritesDryAndWet)
 {
     const auto result = run ({ "--demo", dir.getFullPathName() });

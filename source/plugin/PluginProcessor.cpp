@@ -25,6 +25,8 @@ TessalAudioProcessor::TessalAudioProcessor()
     mixParam = parameters.getRawParameterValue (ID::mix);
     outputGainParam = parameters.getRawParameterValue (ID::outputGain);
 
+    factoryPresets = getFactoryPresets();
+
     // Usable before the host's first prepareToPlay.
     engine.prepare (44100.0);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/ReverbEngine.h"
 #include "plugin/ParameterIDs.h"
+#include "presets/FactoryPresets.h"
 
 class TessalAudioProcessor : public juce::AudioProcessor
 {
@@ -34,11 +35,34 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // Presets. applyPreset returns every parameter to its default, then sets the ones the preset
+    // names (message thread).
+    void applyPreset (const FactoryPreset& preset);
+    // The user preset folder, created when missing.
+    juce::File getUserPresetsDirectory() const;
+    // The user presets' names, in natural order ignoring case.
+    std::vector<juce::String> getUserPresetNames() const;
+    // Fills preset from a preset file's XML; true when it names at least one parameter.
+    bool readPresetXml (const juce::XmlElement& xml, FactoryPreset& preset) const;
+
+    // The file steps of the preset bar.
+    juce::File getUserPresetFile (const juce::String& name) const;
+    // Writes the current settings as the user preset `name`; false when the file could not be
+    // written (an existing file of that name is then left as it was).
+    bool saveUserPreset (const juce::String& name) const;
+    // Applies the user preset `name`; false (and nothing changes) when it is missing or damaged.
+    bool loadUserPreset (const juce::String& name);
+    // Applies a preset file from anywhere and keeps a copy in the user folder; false when the file
+    // is not a preset. userBankName receives the name it has in the user bank.
+    bool importPresetFile (const juce::File& file, juce::String& userBankName);
+    void deleteUserPreset (const juce::String& name) const;
+
     juce::AudioProcessorValueTreeState parameters;
     // Last bank and preset chosen in the editor's preset bar; message thread only, not saved.
     int currentBankIndex = 0;
     juce::String currentPresetName;
     ReverbEngine engine;
+    std::vector<FactoryPreset> factoryPresets;
 
     // Raw (real-valued) parameter values: the audio thread's only way to the parameters.
     std::atomic<float>* typeParam = nullptr;

@@ -16,8 +16,9 @@ const char* const usage =
     "usage: tessal-render [options] INPUT.wav OUTPUT.wav\n"
     "       tessal-render [options] --impulse OUTPUT.wav\n"
     "       tessal-render [options] --demo DIRECTORY\n"
-    "       tessal-render --list-params\n"
+    "       tessal-render --list-params | --list-presets\n"
     "options:\n"
+    "  --preset NAME    start from a factory or user preset, or a .tspreset file (before any --set)\n"
     "  --set ID=TEXT    set a parameter from its text, e.g. --set decay=5s --set type=Room (repeatable)\n"
     "  --rate HZ        sample rate for --impulse and --demo (default 48000)\n"
     "  --block N        host block size (default 512)\n"
@@ -35,7 +36,8 @@ struct Options
     double rate = 48000.0;
     int blockSize = 512;
     std::optional<double> tailSeconds;
-    bool impulse = false, listParams = false, demo = false;
+    juce::String preset;
+    bool impulse = false, listParams = false, listPresets = false, demo = false;
     juce::StringArray files;
 };
 
@@ -69,6 +71,10 @@ Options parseOptions (const juce::StringArray& args)
                 options.settingOrder.add (id);
             options.settings.set (id, assignment.fromFirstOccurrenceOf ("=", false, false));
         }
+        else if (arg == "--preset")
+            options.preset = value();
+        else if (arg == "--list-presets")
+            options.listPresets = true;
         else if (arg == "--rate")
             options.rate = parseNumberOption (arg, value(), 8000.0);
         else if (arg == "--block")
@@ -87,7 +93,7 @@ Options parseOptions (const juce::StringArray& args)
             options.files.add (arg);
     }
 
-    const int expectedFiles = options.listParams ? 0 : (options.impulse || options.demo) ? 1 : 2;
+    const int expectedFiles = (options.listParams || options.listPresets) ? 0 : (options.impulse || options.demo) ? 1 : 2;
     if (options.files.size() != expectedFiles || (options.impulse && options.demo))
         throw Failure { "wrong arguments; see the usage below" };
     return options;
@@ -118,8 +124,76 @@ bool readableText (juce::RangedAudioParameter& parameter, const juce::String& te
            || (unsigned_[0] == '.' && juce::CharacterFunctions::isDigit (unsigned_[1]));
 }
 
+// Edit distance, for suggesting the preset a mistyped name probably meant.
+int distance (const juce::String& a, const juce::String& b)
+{
+    std::vector<int> row ((size_t) b.length() + 1);
+    for (size_t j = 0; j < row.size(); ++j)
+        row[j] = (int) j;
+    for (int i = 1; i <= a.length(); ++i)
+    {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= b.length(); ++j)
+        {
+            const int above = row[(size_t) j];
+            const bool same = juce::CharacterFunctions::toLowerCase (a[i - 1]) == juce::CharacterFunctions::toLowerCase (b[j - 1]);
+            row[(size_t) j] = std::min ({ above + 1, row[(size_t) j - 1] + 1, diagonal + (same ? 0 : 1) });
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+void applyPresetByName (TessalAudioProcessor& processor, const juce::String& name)
+{
+    if (name.endsWithIgnoreCase (".tspreset") || name.containsChar ('/'))
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
+        const auto xml = juce::parseXML (file);
+        FactoryPreset preset;
+        if (xml == nullptr || ! processor.readPresetXml (*xml, preset))
+            throw Failure { "'" + file.getFullPathName() + "' is not a TESSAL preset" };
+        processor.applyPreset (preset);
+        return;
+    }
+    for (const auto& preset : processor.factoryPresets)
+        if (preset.name == name)
+        {
+            processor.applyPreset (preset);
+            return;
+        }
+    if (processor.loadUserPreset (name))
+        return;
+
+    juce::StringArray known;
+    for (const auto& preset : processor.factoryPresets)
+        known.add (preset.name);
+    for (const auto& user : processor.getUserPresetNames())
+        known.add (user);
+    std::stable_sort (known.begin(), known.end(), [&] (const juce::String& a, const juce::String& b) { return distance (name, a) < distance (name, b); });
+    known.removeRange (3, known.size());
+    throw Failure { "no preset called '" + name + "'; closest: \"" + known.joinIntoString ("\", \"") + "\"" };
+}
+
+void listPresets (TessalAudioProcessor& processor)
+{
+    for (const auto& bank : getFactoryPresetCategories())
+    {
+        std::printf ("%s\n", bank.toRawUTF8());
+        for (const auto& preset : processor.factoryPresets)
+            if (preset.category == bank)
+                std::printf ("  %s\n", preset.name.toRawUTF8());
+    }
+    std::printf ("User (%s)\n", processor.getUserPresetsDirectory().getFullPathName().toRawUTF8());
+    for (const auto& name : processor.getUserPresetNames())
+        std::printf ("  %s\n", name.toRawUTF8());
+}
+
 void applySettings (TessalAudioProcessor& processor, const Options& options)
 {
+    if (options.preset.isNotEmpty())
+        applyPresetByName (processor, options.preset);
     for (const auto& id : options.settingOrder)
     {
         auto& parameter = findParameter (processor, id);
@@ -260,6 +334,11 @@ int run (const juce::StringArray& args)
     if (options.listParams)
     {
         listParameters (processor);
+        return 0;
+    }
+    if (options.listPresets)
+    {
+        listPresets (processor);
         return 0;
     }
     applySettings (processor, options);

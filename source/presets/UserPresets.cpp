@@ -1,0 +1,112 @@
+// Presets on the processor: applying a record, and the user preset files.
+
+#include "plugin/PluginProcessor.h"
+
+namespace
+{
+const juce::String presetExtension = ".tspreset";
+const juce::String presetRootTag = "TessalPreset";
+const juce::String presetFormatVersion = "1.0.1";
+} // namespace
+
+void TessalAudioProcessor::applyPreset (const FactoryPreset& preset)
+{
+    for (auto* parameter : getParameters())
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    for (const auto& [id, value] : preset.values)
+        if (auto* parameter = parameters.getParameter (id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+juce::File TessalAudioProcessor::getUserPresetsDirectory() const
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                            .getChildFile ("Application Support")
+                            .getChildFile ("Corvane Audio")
+                            .getChildFile ("TESSAL")
+                            .getChildFile ("UserPresets");
+    folder.createDirectory();
+    return folder;
+}
+
+std::vector<juce::String> TessalAudioProcessor::getUserPresetNames() const
+{
+    std::vector<juce::String> names;
+    for (const auto& entry : juce::RangedDirectoryIterator (getUserPresetsDirectory(), false, "*" + presetExtension,
+                                                            juce::File::findFiles))
+        names.push_back (entry.getFile().getFileNameWithoutExtension());
+    std::sort (names.begin(), names.end(), [] (const juce::String& a, const juce::String& b) { return a.compareNatural (b) < 0; });
+    return names;
+}
+
+bool TessalAudioProcessor::readPresetXml (const juce::XmlElement& xml, FactoryPreset& preset) const
+{
+    if (! xml.getTagName().equalsIgnoreCase (presetRootTag))
+        return false;
+    preset.name = xml.getStringAttribute ("name");
+    preset.values.clear();
+    for (auto* child : xml.getChildIterator())
+    {
+        if (! child->getTagName().equalsIgnoreCase ("P"))
+            continue;
+        const auto id = child->getStringAttribute ("id");
+        if (parameters.getParameter (id) != nullptr)
+            preset.values[id] = static_cast<float> (child->getDoubleAttribute ("v"));
+    }
+    return ! preset.values.empty();
+}
+
+juce::File TessalAudioProcessor::getUserPresetFile (const juce::String& name) const
+{
+    return getUserPresetsDirectory().getChildFile (juce::File::createLegalFileName (name) + presetExtension);
+}
+
+bool TessalAudioProcessor::saveUserPreset (const juce::String& name) const
+{
+    juce::XmlElement root (presetRootTag);
+    root.setAttribute ("name", name);
+    root.setAttribute ("version", presetFormatVersion);
+    for (auto* p : getParameters())
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
+        {
+            auto* child = root.createNewChildElement ("P");
+            child->setAttribute ("id", parameter->getParameterID());
+            child->setAttribute ("v", static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())));
+        }
+    // Written beside the target and swapped in only when complete.
+    return root.writeTo (getUserPresetFile (name));
+}
+
+bool TessalAudioProcessor::loadUserPreset (const juce::String& name)
+{
+    const auto xml = juce::parseXML (getUserPresetFile (name));
+    FactoryPreset preset;
+    if (xml == nullptr || ! readPresetXml (*xml, preset))
+        return false;
+    applyPreset (preset);
+    return true;
+}
+
+bool TessalAudioProcessor::importPresetFile (const juce::File& file, juce::String& userBankName)
+{
+    const auto xml = juce::parseXML (file);
+    FactoryPreset preset;
+    if (xml == nullptr || ! readPresetXml (*xml, preset))
+        return false;
+
+    userBankName = file.getFileNameWithoutExtension();
+    const auto target = getUserPresetFile (userBankName);
+    if (! target.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
+    {
+        // The copy keeps everything the file held, even what this version does not read.
+        xml->setAttribute ("name", userBankName);
+        xml->writeTo (target);
+    }
+    applyPreset (preset);
+    return true;
+}
+
+void TessalAudioProcessor::deleteUserPreset (const juce::String& name) const
+{
+    getUserPresetFile (name).deleteFile();
+}

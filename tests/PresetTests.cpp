@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "plugin/PluginProcessor.h"
+
+namespace
+{
+// Points the user's home (and so the application-data folder) at a fresh temporary folder.
+struct TemporaryHome
+{
+    juce::File folder = juce::File::createTempFile ("home");
+    juce::String savedHome = std::getenv ("HOME"), savedConfig;
+    bool hadConfig = std::getenv ("XDG_CONFIG_HOME") != nullptr;
+
+    TemporaryHome()
+    {
+        if (hadConfig)
+            savedConfig = std::getenv ("XDG_CONFIG_HOME");
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        setenv ("HOME", savedHome.toRawUTF8(), 1);
+        if (hadConfig)
+            setenv ("XDG_CONFIG_HOME", savedConfig.toRawUTF8(), 1);
+        else
+            unsetenv ("XDG_CONFIG_HOME");
+        chmod (folder.getFullPathName().toRawUTF8(), 0700);
+        folder.deleteRecursively();
+    }
+};
+
+// Makes a folder refuse new entries for as long as it lives: by its permission bits, or, for root
+// (which ignores them), by the file system's immutable flag.
+struct ReadOnlyFolder
+{
+    juce::File folder;
+    bool immutable = false, active = false;
+
+    explicit ReadOnlyFolder (const juce::File& f) : folder (f)
+    {
+        if (geteuid() == 0)
+            active = immutable = setImmutable (true);
+        else
+            active = chmod (folder.getFullPathName().toRawUTF8(), 0500) == 0;
+    }
+
+    ~ReadOnlyFolder()
+    {
+        if (immutable)
+            setImmutable (false);
+        else
+            chmod (folder.getFullPathName().toRawUTF8(), 0700);
+    }
+
+    bool setImmutable (bool on)
+    {
+        const int fd = open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool ok = ioctl (fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ioctl (fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close (fd);
+        return ok;
+    }
+};
+
+struct Presets : testing::Test
+{
+    TemporaryHome home;
+    TessalAudioProcessor processor;
+
+    float value (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
+    juce::String text (const char* id) { return processor.parameters.getParameter (id)->getCurrentValueAsText(); }
+
+    void set (const char* id, float real)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (real));
+    }
+
+    const FactoryPreset& factory (const juce::String& name)
+    {
+        for (const auto& preset : processor.factoryPresets)
+            if (preset.name == name)
+                return preset;
+        throw std::runtime_error ("no such preset");
+    }
+
+    juce::File folder() { return processor.getUserPresetsDirectory(); }
+
+    juce::File writeFile (const juce::String& fileName, const juce::String& xml)
+    {
+        auto file = folder().getChildFile (fileName);
+        file.replaceWithText (xml);
+        return file;
+    }
+};
+} // namespace
+
+TEST_F (Presets, BanksAndTable)
+{
+    const auto banks = getFactoryPresetCategories();
+    const std::vector<juce::String> expectedBanks { "Vocals", "Drums", "Instruments", "Ambient", "Vintage", "FX" };
+    EXPECT_EQ (banks, expectedBanks);
+
+    ASSERT_EQ (processor.factoryPresets.size(), 30u);
+    const int expectedSizes[] = { 7, 5, 5, 4, 5, 4 };
+    for (size_t b = 0; b < banks.size(); ++b)
+        EXPECT_EQ (std::count_if (processor.factoryPresets.begin(), processor.factoryPresets.end(),
+                                  [&] (const FactoryPreset& p) { return p.category == banks[b]; }),
+                   expectedSizes[b])
+            << banks[b];
+
+    // Banks are contiguous, in bank order.
+    size_t bank = 0;
+    for (const auto& preset : processor.factoryPresets)
+    {
+        while (bank < banks.size() && preset.category != banks[bank])
+            ++bank;
+        ASSERT_LT (bank, banks.size()) << preset.name;
+    }
+
+    const std::map<juce::String, float> silk { { "type", 1.0f },      { "preDelay", 45.0f }, { "size", 0.55f },
+                                               { "decay", 2.4f },     { "damping", 8000.0f }, { "character", 0.75f },
+                                               { "lowCut", 180.0f },  { "highCut", 10000.0f }, { "smart", 1.0f },
+                                               { "strength", 0.65f }, { "duck", 0.25f },      { "mix", 0.28f } };
+    EXPECT_EQ (factory ("Silk Vocal Plate").values, silk);
+    EXPECT_EQ (processor.factoryPresets.front().name, "Silk Vocal Plate");
+    const std::map<juce::String, float> deepSpace { { "type", 0.0f },      { "preDelay", 100.0f }, { "size", 1.0f },
+                                                    { "decay", 10.0f },    { "damping", 3800.0f }, { "character", 0.1f },
+                                                    { "modulation", 0.9f }, { "width", 1.4f },     { "lowCut", 150.0f },
+                                                    { "highCut", 6500.0f }, { "smart", 1.0f },     { "strength", 0.7f },
+                                                    { "mix", 0.5f } };
+    EXPECT_EQ (factory ("Deep Space").values, deepSpace);
+    EXPECT_EQ (processor.factoryPresets.back().name, "Tiny Box");
+    for (const auto& preset : processor.factoryPresets)
+        EXPECT_EQ (preset.values.count ("outputGain"), 0u) << preset.name;
+}
+
+TEST_F (Presets, ApplyingResetsWhatThePresetLeavesOut)
+{
+    set ("outputGain", -6.0f);
+    set ("duck", 0.8f);
+    set ("strength", 0.1f);
+    processor.applyPreset (factory ("Tiny Box"));
+    EXPECT_EQ (text ("lowCut"), "Off");
+    EXPECT_EQ (text ("highCut"), "Off");
+    EXPECT_FLOAT_EQ (value ("lowCut"), 20.0f);
+    EXPECT_FLOAT_EQ (value ("highCut"), 20000.0f);
+    EXPECT_FLOAT_EQ (value ("modulation"), 0.0f);
+    EXPECT_FLOAT_EQ (value ("size"), 0.0f);
+    EXPECT_FLOAT_EQ (value ("outputGain"), 0.0f);
+    EXPECT_FLOAT_EQ (value ("duck"), 0.0f);
+    EXPECT_FLOAT_EQ (value ("strength"), 0.6f);
+    EXPECT_FLOAT_EQ (value ("type"), 0.0f);
+
+    set ("damping", 2000.0f);
+    processor.applyPreset (factory ("Harmony Glue"));
+    EXPECT_FLOAT_EQ (value ("damping"), 7000.0f);
+    EXPECT_FLOAT_EQ (value ("strength"), 1.0f);
+
+    processor.applyPreset (FactoryPreset {});
+    for (auto* p : processor.getParameters())
+        EXPECT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (32);
+
+    set ("mix", 0.9f);
+    processor.applyPreset (FactoryPreset { "odd", "User", { { "decay", 4.0f }, { "loudness", 3.0f } } });
+    EXPECT_FLOAT_EQ (value ("decay"), 4.0f);
+    EXPECT_FLOAT_EQ (value ("mix"), 0.3f);
+}
+
+TEST_F (Presets, FolderAndListing)
+{
+    const auto dir = folder();
+    EXPECT_TRUE (dir.isDirectory());
+    EXPECT_TRUE (dir.getFullPathName().endsWith ("Application Support/Corvane Audio/TESSAL/UserPresets"));
+    EXPECT_TRUE (dir.isAChildOf (home.folder));
+    EXPECT_TRUE (processor.getUserPresetNames().empty());
+
+    for (const char* name : { "Take 10", "take 2", "Alpha" })
+        ASSERT_TRUE (processor.saveUserPreset (name));
+    dir.getChildFile ("notes.txt").replaceWithText ("not a preset");
+    dir.getChildFile ("Folder.tspreset").createDirectory();
+    const std::vector<juce::String> expected { "Alpha", "take 2", "Take 10" };
+    EXPECT_EQ (processor.getUserPresetNames(), expected);
+}
+
+TEST_F (Presets, SavedFilesAndNames)
+{
+    set ("decay", 5.0f);
+    set ("type", 2.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("a/b:c"));
+    const auto file = folder().getChildFile ("abc.tspreset");
+    ASSERT_TRUE (file.existsAsFile());
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "TessalPreset");
+    EXPECT_EQ (xml->getStringAttribute ("name"), "a/b:c");
+    EXPECT_EQ (xml->getStringAttribute ("version"), "1.0.1");
+    ASSERT_EQ (xml->getNumChildElements(), 15);
+    EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("id"), "type");
+    EXPECT_EQ (xml->getChildElement (14)->getStringAttribute ("id"), "outputGain");
+    EXPECT_NEAR (xml->getChildByAttribute ("id", "decay")->getDoubleAttribute ("v"), 5.0, 1.0e-5);
+    EXPECT_TRUE (file.loadFileAsString().contains ("v=\"2.0\"")); // whole numbers as the framework writes them
+    EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
+    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String> { "abc" });
+
+    // Reading it back restores the settings.
+    processor.applyPreset (FactoryPreset {});
+    ASSERT_TRUE (processor.loadUserPreset ("abc"));
+    EXPECT_FLOAT_EQ (value ("decay"), 5.0f);
+    EXPECT_FLOAT_EQ (value ("type"), 2.0f);
+
+    processor.deleteUserPreset ("abc");
+    EXPECT_FALSE (file.exists());
+    EXPECT_FALSE (processor.loadUserPreset ("abc"));
+}
+
+TEST_F (Presets, ReadingRules)
+{
+    struct Case
+    {
+        const char* xml;
+        bool isPreset;
+    };
+    const Case cases[] = {
+        { R"(<TESSALPRESET name="caps"><P id="decay" v="3"/></TESSALPRESET>)", true },
+        { R"(<tessalpreset><p id="decay" v="3"/></tessalpreset>)", true },
+        { R"(<OtherPreset><P id="decay" v="3"/></OtherPreset>)", false },
+        { R"(<TessalPreset><P id="loudness" v="3"/><P id="colour" v="1"/></TessalPreset>)", false },
+        { R"(<TessalPreset name="empty"/>)", false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto xml = juce::parseXML (c.xml);
+        ASSERT_NE (xml, nullptr);
+        FactoryPreset preset { "before", "User", { { "mix", 1.0f } } };
+        EXPECT_EQ (processor.readPresetXml (*xml, preset), c.isPreset) << c.xml;
+        if (! c.isPreset && ! juce::String (c.xml).contains ("TessalPreset"))
+            EXPECT_EQ (preset.name, "before") << c.xml;
+    }
+
+    // Only decay: decay 5 s, the rest at defaults; a "v" that is not a number reads 0 and clamps.
+    set ("mix", 0.9f);
+    writeFile ("Only Decay.tspreset", R"(<TessalPreset name="x"><P id="decay" v="5"/><P id="size" v="big"/></TessalPreset>)");
+    ASSERT_TRUE (processor.loadUserPreset ("Only Decay"));
+    EXPECT_FLOAT_EQ (value ("decay"), 5.0f);
+    EXPECT_FLOAT_EQ (value ("size"), 0.0f);
+    EXPECT_FLOAT_EQ (value ("mix"), 0.3f);
+
+    // Damaged files change nothing.
+    set ("mix", 0.7f);
+    writeFile ("Broken.tspreset", "<TessalPreset name=\"x\"><P id=\"decay\" v=\"5\"");
+    EXPECT_FALSE (processor.loadUserPreset ("Broken"));
+    EXPECT_FLOAT_EQ (value ("mix"), 0.7f);
+}
+
+TEST_F (Presets, ImportingCopiesInOnceAndApplies)
+{
+    // A file from elsewhere is copied in under its own file name, keeping what this version ignores.
+    const auto outside = home.folder.getChildFile ("Downloads").getChildFile ("Big Hall.tspreset");
+    outside.getParentDirectory().createDirectory();
+    outside.replaceWithText (R"(<TessalPreset name="Someone's Hall" author="K"><P id="decay" v="7"/>)"
+                             R"(<P id="future" v="1" extra="y"/><Notes>hand made</Notes></TessalPreset>)");
+    juce::String name;
+    ASSERT_TRUE (processor.importPresetFile (outside, name));
+    EXPECT_EQ (name, "Big Hall");
+    EXPECT_FLOAT_EQ (value ("decay"), 7.0f);
+    const auto copy = juce::parseXML (folder().getChildFile ("Big Hall.tspreset"));
+    ASSERT_NE (copy, nullptr);
+    EXPECT_EQ (copy->getStringAttribute ("name"), "Big Hall");
+    EXPECT_EQ (copy->getStringAttribute ("author"), "K");
+    EXPECT_NE (copy->getChildByName ("Notes"), nullptr);
+    EXPECT_EQ (copy->getChildByAttribute ("id", "future")->getStringAttribute ("extra"), "y");
+
+    // A file already in the folder is applied without being rewritten.
+    const auto inside = writeFile ("Mine.tspreset", R"(<TessalPreset name="Old Name"><P id="decay" v="3"/></TessalPreset>)");
+    const auto before = inside.loadFileAsString();
+    ASSERT_TRUE (processor.importPresetFile (inside, name));
+    EXPECT_EQ (name, "Mine");
+    EXPECT_FLOAT_EQ (value ("decay"), 3.0f);
+    EXPECT_EQ (inside.loadFileAsString(), before);
+
+    // Not a preset: refused, nothing applied, nothing copied.
+    const auto junk = home.folder.getChildFile ("junk.tspreset");
+    junk.replaceWithText ("definitely not xml");
+    EXPECT_FALSE (processor.importPresetFile (junk, name));
+    EXPECT_FLOAT_EQ (value ("decay"), 3.0f);
+    EXPECT_FALSE (folder().getChildFile ("junk.tspreset").exists());
+}
+
+TEST_F (Presets, FailedSaveLeavesTheOldFileIntact)
+{
+    set ("decay", 4.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Keep"));
+    const auto file = folder().getChildFile ("Keep.tspreset");
+    const auto before = file.loadFileAsString();
+
+    set ("decay", 9.0f);
+    {
+        const ReadOnlyFolder readOnly (folder());
+        if (! readOnly.active)
+            GTEST_SKIP() << "this file system cannot make the folder read-only";
+        EXPECT_FALSE (processor.saveUserPreset ("Keep"));
+        EXPECT_FALSE (processor.saveUserPreset ("Brand New"));
+    }
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String> { "Keep" });
+}
