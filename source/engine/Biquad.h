@@ -34,15 +34,6 @@ struct Biquad
 
     void reset() noexcept { z1 = z2 = 0.0f; }
 
-    // Takes another section's coefficients, keeping this one's state.
-    void setCoefficients (const Biquad& other) noexcept
-    {
-        b0 = other.b0;
-        b1 = other.b1;
-        b2 = other.b2;
-        a1 = other.a1;
-        a2 = other.a2;
-    }
 
 private:
     static Biquad normalised (double nb0, double nb1, double nb2, double na0, double na1, double na2)

@@ -24,8 +24,8 @@ void CutFilters::prepare (double fs)
 
 void CutFilters::reset() noexcept
 {
-    for (auto* section : { &highPassL, &highPassR, &lowPassL, &lowPassR })
-        section->reset();
+    highPass.reset();
+    lowPass.reset();
     updateCounter = 0;
     needsInit = true;
     settled = false;
@@ -73,10 +73,11 @@ void CutFilters::glideCutoffs() noexcept
 
 void CutFilters::updateCoefficients() noexcept
 {
-    const auto highPass = Biquad::highPass (designFrequency (lowCut, sampleRate), sampleRate, butterworthAlphaDivisor);
-    const auto lowPass = Biquad::lowPass (designFrequency (highCut, sampleRate), sampleRate, butterworthAlphaDivisor);
-    for (auto* section : { &highPassL, &highPassR })
-        section->setCoefficients (highPass);
-    for (auto* section : { &lowPassL, &lowPassR })
-        section->setCoefficients (lowPass);
+    const auto highPassDesign = Biquad::highPass (designFrequency (lowCut, sampleRate), sampleRate, butterworthAlphaDivisor);
+    const auto lowPassDesign = Biquad::lowPass (designFrequency (highCut, sampleRate), sampleRate, butterworthAlphaDivisor);
+    for (int lane = 0; lane < 2; ++lane)
+    {
+        highPass.setLane (lane, highPassDesign);
+        lowPass.setLane (lane, lowPassDesign);
+    }
 }

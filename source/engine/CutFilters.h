@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Biquad.h"
+#include "engine/BiquadLanes.h"
 
 // The wet low cut (12 dB/oct high-pass) and high cut (12 dB/oct low-pass). Cutoffs glide
 // geometrically, recomputed every 16 samples; each filter fades in and out over 20 ms and keeps
@@ -14,17 +14,24 @@ public:
     // Per chunk: the low cut and high cut parameters in Hz.
     void setTargets (float lowCutHz, float highCutHz) noexcept;
 
-    void process (float& left, float& right) noexcept
+    // Filters a block of the wet pair in place; left and right run side by side in one register.
+    void process (float* left, float* right, int n) noexcept
     {
-        if (++updateCounter == 16)
+        for (int i = 0; i < n; ++i)
         {
-            updateCounter = 0;
-            glideCutoffs();
+            if (++updateCounter == 16)
+            {
+                updateCounter = 0;
+                glideCutoffs();
+            }
+            highPassOn += (highPassOnTarget - highPassOn) * onOffCoef;
+            lowPassOn += (lowPassOnTarget - lowPassOn) * onOffCoef;
+            const Float4 x { left[i], right[i], 0.0f, 0.0f };
+            const Float4 x1 = x + (highPass.process (x) - x) * highPassOn;
+            const Float4 y = x1 + (lowPass.process (x1) - x1) * lowPassOn;
+            left[i] = y[0];
+            right[i] = y[1];
         }
-        highPassOn += (highPassOnTarget - highPassOn) * onOffCoef;
-        lowPassOn += (lowPassOnTarget - lowPassOn) * onOffCoef;
-        left = filter (highPassL, lowPassL, left);
-        right = filter (highPassR, lowPassR, right);
     }
 
     float getLowCutHz() const noexcept { return lowCut; }
@@ -33,19 +40,12 @@ public:
     float getLowPassOn() const noexcept { return lowPassOn; }
 
 private:
-    float filter (Biquad& highPass, Biquad& lowPass, float x) noexcept
-    {
-        const float h = highPass.process (x);
-        const float x1 = x + (h - x) * highPassOn;
-        const float l = lowPass.process (x1);
-        return x1 + (l - x1) * lowPassOn;
-    }
-
     void glideCutoffs() noexcept;
     void updateCoefficients() noexcept;
 
     double sampleRate = 44100.0;
-    Biquad highPassL, highPassR, lowPassL, lowPassR;
+    // Lane 0 the left channel, lane 1 the right.
+    BiquadLanes highPass, lowPass;
     float lowCutTarget = 20.0f, highCutTarget = 20000.0f;
     float lowCut = 20.0f, highCut = 20000.0f;
     float maxCutoff = 20000.0f;

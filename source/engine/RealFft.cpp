@@ -23,10 +23,8 @@ struct RealFft::Backend
     float* time = nullptr;
     fftwf_complex* spectrum = nullptr;
     fftwf_plan forwardPlan = nullptr, inversePlan = nullptr;
-    float scale = 1.0f;
-    int size = 0;
 
-    explicit Backend (int n) : scale (1.0f / static_cast<float> (n)), size (n)
+    explicit Backend (int n)
     {
         const std::lock_guard<std::mutex> lock (plannerMutex());
         time = fftwf_alloc_real (static_cast<size_t> (n));
@@ -52,12 +50,7 @@ struct RealFft::Backend
     float* spectrumBuffer() noexcept { return reinterpret_cast<float*> (spectrum); }
     void forward() noexcept { fftwf_execute (forwardPlan); }
 
-    void inverse() noexcept
-    {
-        fftwf_execute (inversePlan);
-        for (int i = 0; i < size; ++i)
-            time[i] *= scale;
-    }
+    void inverseUnscaled() noexcept { fftwf_execute (inversePlan); }
 };
 
 const char* RealFft::backendName() noexcept
@@ -88,11 +81,13 @@ struct RealFft::Backend
         std::copy (work.begin(), work.begin() + size + 2, spectrum.begin());
     }
 
-    void inverse() noexcept
+    void inverseUnscaled() noexcept
     {
         std::copy (spectrum.begin(), spectrum.end(), work.begin());
         fft.performRealOnlyInverseTransform (work.data());
-        std::copy (work.begin(), work.begin() + size, time.begin());
+        // JUCE's inverse normalises; undo it so both backends give the same unscaled result.
+        for (int i = 0; i < size; ++i)
+            time[(size_t) i] = work[(size_t) i] * static_cast<float> (size);
     }
 };
 
@@ -121,5 +116,13 @@ void RealFft::forward() noexcept
 
 void RealFft::inverse() noexcept
 {
-    backend->inverse();
+    backend->inverseUnscaled();
+    const float scale = 1.0f / static_cast<float> (size);
+    for (int i = 0; i < size; ++i)
+        timeData[i] *= scale;
+}
+
+void RealFft::inverseUnscaled() noexcept
+{
+    backend->inverseUnscaled();
 }

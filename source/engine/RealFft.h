@@ -27,6 +27,8 @@ public:
 
     void forward() noexcept;
     void inverse() noexcept;
+    // The inverse without its 1/N normalisation, for callers that fold it into a later scaling.
+    void inverseUnscaled() noexcept;
 
     // "FFTW" or "JUCE", for reports.
     static const char* backendName() noexcept;

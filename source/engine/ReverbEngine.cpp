@@ -111,8 +111,7 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
 
     // The post chain, stage by stage over the chunk: each stage's state is its own, so this is
     // the same as running the stages sample by sample.
-    for (size_t i = 0; i < (size_t) n; ++i)
-        cuts.process (wetL[i], wetR[i]);
+    cuts.process (wetL.data(), wetR.data(), n);
     smart.processBlock (wetL.data(), wetR.data(), left, right, algoOutL.data(), algoOutR.data(), n);
 
     mixAndOutput (left, right, n, s.duck, Targets { smartMixTarget, widthTarget, dryTarget, wetTarget, outTarget });

@@ -277,12 +277,12 @@ void SmartHarmonicFilter::processTail (const std::vector<float>& ring, std::vect
     before += channelBefore;
     after += channelAfter;
 
-    fft.inverse();
+    fft.inverseUnscaled();
     const float* time = fft.time();
     const auto n = static_cast<size_t> (fftSize);
     const auto first = n - static_cast<size_t> (writePos);
     for (size_t i = 0; i < first; ++i)
-        ola[(size_t) writePos + i] += time[i] * sineWindow[i] * olaScale;
+        ola[(size_t) writePos + i] += time[i] * synthesisWindow[i];
     for (size_t i = first; i < n; ++i)
-        ola[i - first] += time[i] * sineWindow[i] * olaScale;
+        ola[i - first] += time[i] * synthesisWindow[i];
 }

@@ -56,6 +56,9 @@ void SmartHarmonicFilter::prepare (double fs)
         hannWindow[i] = static_cast<float> (s * s);
     }
     olaScale = 0.5f;
+    synthesisWindow.assign (n, 0.0f);
+    for (size_t i = 0; i < n; ++i)
+        synthesisWindow[i] = static_cast<float> (sineWindow[i] * olaScale / fftSize);
     for (auto* ring : { &tailRingL, &tailRingR, &dryRing, &olaL, &olaR })
         ring->assign (n, 0.0f);
     dryMag.assign (bins, 0.0f);

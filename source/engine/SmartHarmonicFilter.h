@@ -144,6 +144,8 @@ private:
     float olaScale = 0.5f;
     RealFft fft;
     std::vector<float> hannWindow, sineWindow;
+    // The synthesis window with the overlap-add scale and the inverse transform's 1/N in it.
+    std::vector<float> synthesisWindow;
     std::vector<float> tailRingL, tailRingR, dryRing, olaL, olaR;
     std::vector<float> dryMag;
     // The tail's power per bin, both channels summed.

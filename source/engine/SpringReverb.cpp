@@ -8,15 +8,6 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 } // namespace
 
-void SpringReverb::SpringSections::set (int lane, const Biquad& q) noexcept
-{
-    b0[lane] = q.b0;
-    b1[lane] = q.b1;
-    b2[lane] = q.b2;
-    a1[lane] = q.a1;
-    a2[lane] = q.a2;
-}
-
 void SpringReverb::prepare (double fs)
 {
     sampleRate = fs;
@@ -30,8 +21,8 @@ void SpringReverb::prepare (double fs)
 
         const double cutoff = 0.95 * spring.transitionHz;
         const double designHz = cutoff < 10.0 ? 10.0 : std::min (0.45 * fs, cutoff);
-        lowPass1.set ((int) s, Biquad::lowPass (designHz, fs, 1.0824));
-        lowPass2.set ((int) s, Biquad::lowPass (designHz, fs, 2.6132));
+        lowPass1.setLane ((int) s, Biquad::lowPass (designHz, fs, 1.0824));
+        lowPass2.setLane ((int) s, Biquad::lowPass (designHz, fs, 2.6132));
         spring.dcR = static_cast<float> (std::exp (-2.0 * pi * 12.0 / fs));
 
         minStretch = std::min (minStretch, spring.stretch);
@@ -60,8 +51,8 @@ void SpringReverb::reset() noexcept
             stage.fill (0.0f);
     }
     stagePos = 0;
-    for (auto* sections : { &lowPass1, &lowPass2 })
-        sections->z1 = sections->z2 = Float4 {};
+    lowPass1.reset();
+    lowPass2.reset();
     // The damping state is cleared too: a reset spring must start from silence.
     dampState4 = Float4 {};
     inputHighPass.reset();

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/Biquad.h"
+#include "engine/BiquadLanes.h"
 #include "engine/DelayLine.h"
 #include "engine/Float4.h"
 
@@ -45,22 +45,7 @@ public:
     float getTargetGain (int s) const noexcept { return springs[(size_t) s].gainTarget; }
     float getDampingCoefficient (int s) const noexcept { return springs[(size_t) s].dampCoef; }
 
-    // A second-order section per lane (transposed direct form II): the three springs' low-pass
-    // sections side by side in one register.
-    struct SpringSections
-    {
-        Float4 b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, z1 {}, z2 {};
 
-        Float4 process (Float4 x) noexcept
-        {
-            const Float4 y = b0 * x + z1;
-            z1 = b1 * x - a1 * y + z2;
-            z2 = b2 * x - a2 * y;
-            return y;
-        }
-
-        void set (int lane, const Biquad& q) noexcept;
-    };
     float getTargetDrip() const noexcept { return dripTarget; }
     float getNoise (int s) const noexcept { return springs[(size_t) s].noise; }
 
@@ -101,6 +86,6 @@ private:
     int stagePos = 0;
     std::array<Spring, numSprings> springs;
     // The fourth-order low-passes and the damping of the three springs, one lane each.
-    SpringSections lowPass1, lowPass2;
+    BiquadLanes lowPass1, lowPass2;
     Float4 dampCoef4 {}, dampState4 {};
 };
