@@ -89,6 +89,9 @@ void PlateReverb::reset() noexcept
 
 void PlateReverb::setParams (const Params& p, bool instant) noexcept
 {
+    // The engine hands the parameters over every chunk; unchanged ones change no target.
+    if (! instant && p == params)
+        return;
     params = p;
     const double fs = sampleRate;
     const double scale = p.size < 0.0f ? 0.45 : std::min ((double) p.size, 1.0) * 1.1 + 0.45;

@@ -63,7 +63,12 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     const float m = std::min (std::max (s.mix, 0.0f), 1.0f);
     const float dryTarget = std::min (2.0f * (1.0f - m), 1.0f);
     const float wetTarget = std::min (2.0f * m, 1.0f);
-    const auto outTarget = static_cast<float> (std::pow (10.0, s.outputGain / 20.0));
+    if (s.outputGain != outputGainDb)
+    {
+        outputGainDb = s.outputGain;
+        outputGainLinear = static_cast<float> (std::pow (10.0, s.outputGain / 20.0));
+    }
+    const float outTarget = outputGainLinear;
     const float widthTarget = std::min (std::max (s.width, 0.0f), 1.5f);
 
     const bool startingUp = firstChunk;
@@ -157,15 +162,22 @@ void ReverbEngine::mixAndOutput (float* left, float* right, int n, float duck, c
         }
     }
 
-    // Width, the ducker's envelope (which runs even with duck at 0) and gain.
+    // Width, the ducker's envelope (which runs even with duck at 0) and gain. Width 1 leaves the
+    // pair as it is.
     const bool widthSteady = atRest (width, t.width, smoothCoef);
+    const bool unityWidth = widthSteady && width == 1.0f;
     const bool ducking = duck > 0.001f;
     for (size_t i = 0; i < (size_t) n; ++i)
     {
-        if (! widthSteady)
-            width += (t.width - width) * smoothCoef;
-        const float mid = 0.5f * (wetL[i] + wetR[i]), side = 0.5f * (wetL[i] - wetR[i]);
-        float wl = mid + width * side, wr = mid - width * side;
+        float wl = wetL[i], wr = wetR[i];
+        if (! unityWidth)
+        {
+            if (! widthSteady)
+                width += (t.width - width) * smoothCoef;
+            const float mid = 0.5f * (wl + wr), side = 0.5f * (wl - wr);
+            wl = mid + width * side;
+            wr = mid - width * side;
+        }
 
         const float envelopeIn = std::max (std::abs (left[i]), std::abs (right[i]));
         duckEnvelope += (envelopeIn - duckEnvelope) * (envelopeIn > duckEnvelope ? duckAttack : duckRelease);

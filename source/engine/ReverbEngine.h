@@ -110,6 +110,8 @@ private:
     bool preDelayJumping = false;
 
     float fadeStep = 0.0f, smoothCoef = 1.0f, smartMixCoef = 1.0f;
+    // The output gain's linear target, recomputed only when the dB value moves.
+    float outputGainDb = 0.0f, outputGainLinear = 1.0f;
     float dryGain = 1.0f, wetGain = 0.0f, outGain = 1.0f, width = 1.0f, smartMix = 0.0f;
     bool firstChunk = true;
 

@@ -76,6 +76,9 @@ void RoomReverb::reset() noexcept
 
 void RoomReverb::setParams (const Params& p, bool instant) noexcept
 {
+    // The engine hands the parameters over every chunk; unchanged ones change no target.
+    if (! instant && p == params)
+        return;
     params = p;
     const double fs = sampleRate;
     const double s = std::min (std::max ((double) p.size, 0.0), 1.0) * 1.2;

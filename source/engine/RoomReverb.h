@@ -19,6 +19,12 @@ public:
         float damping = 7000.0f;
         float character = 0.5f;
         float modulation = 0.3f;
+
+        bool operator== (const Params& other) const noexcept
+        {
+            return size == other.size && decay == other.decay && damping == other.damping && character == other.character
+                   && modulation == other.modulation;
+        }
     };
 
     static constexpr int numLines = 8;

@@ -61,6 +61,9 @@ void SpringReverb::reset() noexcept
 
 void SpringReverb::setParams (const Params& p, bool instant) noexcept
 {
+    // The engine hands the parameters over every chunk; unchanged ones change no target.
+    if (! instant && p == params)
+        return;
     params = p;
     const double fs = sampleRate;
     const double scale = p.size < 0.0f ? 0.6 : 0.6 + 0.8 * std::min ((double) p.size, 1.0);
