@@ -260,3 +260,27 @@ TEST (Engine, DuckDepthFollowsTheDryEnvelope)
         EXPECT_NEAR (rig.engine.getDuckReductionDb(), reductionDb, 0.05f) << levelDb;
     }
 }
+
+TEST (Engine, NonFiniteInputIsSilence)
+{
+    // A burst of NaN and infinities from the host behaves exactly like a burst of silence.
+    auto input = StereoSignal::noise (48000, 12, 0.5f);
+    auto zeroed = input;
+    for (size_t i = 10000; i < 10300; ++i)
+    {
+        input.left[i] = (i % 3 == 0) ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+        input.right[i] = -std::numeric_limits<float>::infinity();
+        zeroed.left[i] = zeroed.right[i] = 0.0f;
+    }
+    for (int type : { 0, 1, 2 })
+    {
+        EngineRig withBurst, withSilence;
+        withBurst.settings.type = withSilence.settings.type = type;
+        const auto out = withBurst.run (input, 100);
+        const auto expected = withSilence.run (zeroed, 100);
+        EXPECT_TRUE (out.allFinite()) << type;
+        EXPECT_EQ (out.left, expected.left) << type;
+        EXPECT_EQ (out.right, expected.right) << type;
+        EXPECT_GT (out.peak(), 0.1f) << type; // the tail goes on after the burst
+    }
+}

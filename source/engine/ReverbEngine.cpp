@@ -43,8 +43,27 @@ void ReverbEngine::prepare (double fs)
     clearBlockPeaks();
 }
 
+namespace
+{
+// A NaN or infinity from the host would otherwise circulate in the feedback networks for good:
+// such samples enter as silence.
+void silenceNonFinite (float* samples, int n) noexcept
+{
+    float probe = 0.0f;
+    for (int i = 0; i < n; ++i)
+        probe += samples[i] - samples[i]; // 0 for every finite sample, NaN otherwise
+    if (probe == 0.0f)
+        return;
+    for (int i = 0; i < n; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+}
+} // namespace
+
 void ReverbEngine::processChunk (float* left, float* right, int n, const Settings& s) noexcept
 {
+    silenceNonFinite (left, n);
+    silenceNonFinite (right, n);
     const int selected = std::min (std::max (s.type, 0), 2);
 
     // All three algorithms follow the parameters, running or not, so a reactivated one starts
@@ -83,24 +102,18 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
         firstChunk = false;
     }
 
+    // Safety net: an algorithm whose output ever turned non-finite starts again from silence.
+    for (size_t a = 0; a < (size_t) numAlgorithms; ++a)
+        if (algoActive[a] && ! std::isfinite (algoChunkPeak[a]))
+        {
+            resetAlgorithm (a, s);
+            algoChunkPeak[a] = 0.0f;
+        }
+
     const auto k = static_cast<size_t> (selected);
     if (! algoActive[k])
     {
-        switch (selected)
-        {
-            case 0:
-                room.reset();
-                room.setParams (algorithmParams<RoomReverb::Params> (s), true);
-                break;
-            case 1:
-                plate.reset();
-                plate.setParams (algorithmParams<PlateReverb::Params> (s), true);
-                break;
-            default:
-                spring.reset();
-                spring.setParams (algorithmParams<SpringReverb::Params> (s), true);
-                break;
-        }
+        resetAlgorithm (k, s);
         algoFade[k] = 0.0f;
         algoActive[k] = true;
         algoSilentSamples[k] = 0;
@@ -112,6 +125,13 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     std::fill (wetL.begin(), wetL.begin() + n, 0.0f);
     std::fill (wetR.begin(), wetR.begin() + n, 0.0f);
     runAlgorithms (n, selected);
+    for (size_t a = 0; a < (size_t) numAlgorithms; ++a)
+        if (algoActive[a] && ! std::isfinite (algoChunkPeak[a]))
+        {
+            // Never let it reach the filters and SMART: this chunk's wet is dropped.
+            std::fill (wetL.begin(), wetL.begin() + n, 0.0f);
+            std::fill (wetR.begin(), wetR.begin() + n, 0.0f);
+        }
     updateActivity (n, s.type);
 
     // The post chain, stage by stage over the chunk: each stage's state is its own, so this is
@@ -218,6 +238,25 @@ void ReverbEngine::mixAndOutput (float* left, float* right, int n, float duck, c
     wetPeakBlock = wetPeak;
     peakL = outPeakL;
     peakR = outPeakR;
+}
+
+void ReverbEngine::resetAlgorithm (size_t k, const Settings& s) noexcept
+{
+    switch (k)
+    {
+        case 0:
+            room.reset();
+            room.setParams (algorithmParams<RoomReverb::Params> (s), true);
+            break;
+        case 1:
+            plate.reset();
+            plate.setParams (algorithmParams<PlateReverb::Params> (s), true);
+            break;
+        default:
+            spring.reset();
+            spring.setParams (algorithmParams<SpringReverb::Params> (s), true);
+            break;
+    }
 }
 
 float ReverbEngine::readPreDelay (const DelayLine& line, float delay) const noexcept

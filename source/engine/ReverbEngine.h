@@ -84,6 +84,8 @@ private:
     float readPreDelay (const DelayLine& line, float delay) const noexcept;
     void readStretch (const DelayLine& line, DelayLine::LinearTap tap, float* out, int n) noexcept;
     void runAlgorithms (int n, int selected) noexcept;
+    // Clears algorithm k and applies the settings at once.
+    void resetAlgorithm (size_t k, const Settings& settings) noexcept;
     template <typename Algorithm>
     void runAlgorithm (Algorithm& algorithm, size_t k, int n, float fadeTarget) noexcept;
     void updateActivity (int n, int unclampedType) noexcept;
