@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -27,6 +28,23 @@ struct StereoNoise
 
     int size() const { return (int) left.size(); }
 };
+
+// A sung-like dry line: a 220 Hz tone with ten falling harmonics and a 5 Hz vibrato.
+inline std::vector<float> vocalLike()
+{
+    std::vector<float> dry ((size_t) benchmarkRate);
+    double phase = 0.0;
+    for (size_t i = 0; i < dry.size(); ++i)
+    {
+        const double t = (double) i / benchmarkRate;
+        phase += 2.0 * M_PI * 220.0 * (1.0 + 0.01 * std::sin (2.0 * M_PI * 5.0 * t)) / benchmarkRate;
+        double sum = 0.0;
+        for (int h = 1; h <= 10; ++h)
+            sum += std::sin (h * phase) / (h * h);
+        dry[i] = (float) (0.3 * sum);
+    }
+    return dry;
+}
 
 // Calls fn (offset, length) for the signal's consecutive blocks of at most benchmarkBlock samples.
 template <typename Fn>

@@ -19,7 +19,8 @@ public:
     void prepare (int order);
 
     int getSize() const noexcept { return size; }
-    // N samples: the forward transform's input and the inverse transform's output.
+    // N samples: the forward transform's input (which it leaves as it was) and the inverse
+    // transform's output.
     float* time() noexcept { return timeData; }
     // N/2 + 1 bins as (re, im) pairs: the forward transform's output and the inverse's input
     // (which the inverse may overwrite).

@@ -237,6 +237,7 @@ void SmartHarmonicFilter::buildCut() noexcept
 
     depthDb += (depthTarget - depthDb) * depthCoef;
 
+    cutting = false;
     for (size_t k = 1; k <= (size_t) maxBin; ++k)
     {
         protectHold[k] = std::max (protectHold[k] * protectDecay, protect[k]);
@@ -247,6 +248,7 @@ void SmartHarmonicFilter::buildCut() noexcept
         gainDb[k] += (target - previous) * (previous > target ? attackCoef : releaseCoef);
         if (gainDb[k] != previous)
             gain[k] = std::exp (gainDb[k] * dbToLog);
+        cutting = cutting || gainDb[k] != 0.0f;
     }
 }
 
@@ -277,12 +279,19 @@ void SmartHarmonicFilter::processTail (const std::vector<float>& ring, std::vect
     before += channelBefore;
     after += channelAfter;
 
-    fft.inverseUnscaled();
+    // With every gain at 1 the inverse would give back the windowed frame (to rounding), which
+    // the forward transform left in place.
     const float* time = fft.time();
+    const float* window = overlapWindow.data();
+    if (cutting)
+    {
+        fft.inverseUnscaled();
+        window = synthesisWindow.data();
+    }
     const auto n = static_cast<size_t> (fftSize);
     const auto first = n - static_cast<size_t> (writePos);
     for (size_t i = 0; i < first; ++i)
-        ola[(size_t) writePos + i] += time[i] * synthesisWindow[i];
+        ola[(size_t) writePos + i] += time[i] * window[i];
     for (size_t i = first; i < n; ++i)
-        ola[i - first] += time[i] * synthesisWindow[i];
+        ola[i - first] += time[i] * window[i];
 }

@@ -56,9 +56,13 @@ void SmartHarmonicFilter::prepare (double fs)
         hannWindow[i] = static_cast<float> (s * s);
     }
     olaScale = 0.5f;
+    overlapWindow.assign (n, 0.0f);
     synthesisWindow.assign (n, 0.0f);
     for (size_t i = 0; i < n; ++i)
+    {
+        overlapWindow[i] = sineWindow[i] * olaScale;
         synthesisWindow[i] = static_cast<float> (sineWindow[i] * olaScale / fftSize);
+    }
     for (auto* ring : { &tailRingL, &tailRingR, &dryRing, &olaL, &olaR })
         ring->assign (n, 0.0f);
     dryMag.assign (bins, 0.0f);
@@ -123,6 +127,7 @@ void SmartHarmonicFilter::reset() noexcept
                      &dryMag, &tailPower })
         std::fill (v->begin(), v->end(), 0.0f);
     std::fill (gain.begin(), gain.end(), 1.0f);
+    cutting = false;
     writePos = hopCounter = 0;
     depthDb = 0.0f;
     numPeaks = 0;

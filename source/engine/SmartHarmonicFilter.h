@@ -144,8 +144,12 @@ private:
     float olaScale = 0.5f;
     RealFft fft;
     std::vector<float> hannWindow, sineWindow;
-    // The synthesis window with the overlap-add scale and the inverse transform's 1/N in it.
-    std::vector<float> synthesisWindow;
+    // The synthesis window with the overlap-add scale, and the same with the inverse transform's
+    // 1/N in it.
+    std::vector<float> overlapWindow, synthesisWindow;
+    // Whether any bin is cut this frame. When none is, the filter passes the frame unchanged, so
+    // the tail skips its inverse transforms.
+    bool cutting = false;
     std::vector<float> tailRingL, tailRingR, dryRing, olaL, olaR;
     std::vector<float> dryMag;
     // The tail's power per bin, both channels summed.
