@@ -108,3 +108,58 @@ TEST (Realtime, ProcessBlockNeverAllocates)
         EXPECT_GT (processor.outputPeakL.load(), 0.0f) << fs;
     }
 }
+
+// Soak: every rate and host block size, parameters and presets changing at random every block,
+// noise and tones in. Bounded and seeded; TESSAL_SOAK_SECONDS lengthens each run.
+TEST (Realtime, SoakAcrossRatesAndBlockSizes)
+{
+    const double seconds = juce::SystemStats::getEnvironmentVariable ("TESSAL_SOAK_SECONDS", "0.25").getDoubleValue();
+    juce::Random random (20261212);
+    long allocations = 0;
+    for (double fs : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
+        for (int blockSize : { 1, 17, 64, 512, 4096, 8192 })
+        {
+            TessalAudioProcessor processor;
+            processor.prepareToPlay (fs, blockSize);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            const auto parameters = processor.getParameters();
+            const int blocks = std::max (1, (int) (seconds * fs / blockSize));
+            double phase = 0.0;
+            float largest = 0.0f;
+            bool finite = true;
+            for (int block = 0; block < blocks; ++block)
+            {
+                // Now and then a preset, otherwise a few parameters anywhere in their range.
+                if (random.nextInt (50) == 0)
+                    processor.applyPreset (processor.factoryPresets[(size_t) random.nextInt ((int) processor.factoryPresets.size())]);
+                else
+                    for (int change = 0; change < 3; ++change)
+                        parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
+
+                const bool tone = (block / 8) % 2 == 0;
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    phase += 2.0 * juce::MathConstants<double>::pi * 330.0 / fs;
+                    const float x = tone ? 0.5f * (float) std::sin (phase) : random.nextFloat() * 2.0f - 1.0f;
+                    buffer.setSample (0, i, x);
+                    buffer.setSample (1, i, tone ? x : random.nextFloat() * 2.0f - 1.0f);
+                }
+
+                AllocationCounter::Scope scope;
+                processor.processBlock (buffer, midi);
+                allocations += scope.allocations();
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        const float y = buffer.getSample (ch, i);
+                        finite = finite && std::isfinite (y);
+                        largest = std::max (largest, std::abs (y));
+                    }
+            }
+            EXPECT_TRUE (finite) << fs << " Hz, blocks of " << blockSize;
+            EXPECT_LT (largest, 64.0f) << fs << " Hz, blocks of " << blockSize;
+        }
+    EXPECT_EQ (allocations, 0);
+}
