@@ -168,14 +168,14 @@ void PlateReverb::readTankSteady (int line, float delay, float* out, int n) cons
 
 void PlateReverb::addTaps (const std::array<TapSpec, 7>& taps, const float* lengthScale, bool steady, float* out, int n) const noexcept
 {
-    for (const auto& spec : taps)
+    for (const auto& outputTap : taps)
     {
-        const auto& l = lines[(size_t) spec.line];
+        const auto& l = lines[(size_t) outputTap.line];
         const float maxDelay = l.getMaxDelay();
         if (steady)
         {
             // Sample i reads n - 1 - i samples further back than the block's last sample.
-            const auto tap = DelayLine::linearTap (std::min (std::max (1.0f, lengthScale[0] * spec.length), maxDelay));
+            const auto tap = DelayLine::linearTap (std::min (std::max (1.0f, lengthScale[0] * outputTap.length), maxDelay));
             float copied[maxBlock + 1];
             const auto back = tap.back + (uint32_t) (n - 1);
             const float* x = l.contiguousFrom (back, n + 1);
@@ -185,16 +185,16 @@ void PlateReverb::addTaps (const std::array<TapSpec, 7>& taps, const float* leng
                 x = copied;
             }
             for (int i = 0; i < n; ++i)
-                out[i] += spec.sign * (x[i] + tap.fraction * (x[i + 1] - x[i]));
+                out[i] += outputTap.sign * (x[i] + tap.fraction * (x[i + 1] - x[i]));
         }
         else
         {
             for (int i = 0; i < n; ++i)
             {
-                const auto tap = DelayLine::linearTap (std::min (std::max (1.0f, lengthScale[i] * spec.length), maxDelay));
+                const auto tap = DelayLine::linearTap (std::min (std::max (1.0f, lengthScale[i] * outputTap.length), maxDelay));
                 float x0, x1;
                 l.readLinearPair (tap.back + (uint32_t) (n - 1 - i), x0, x1);
-                out[i] += spec.sign * (x0 + tap.fraction * (x1 - x0));
+                out[i] += outputTap.sign * (x0 + tap.fraction * (x1 - x0));
             }
         }
     }
@@ -232,17 +232,17 @@ void PlateReverb::processBlock (const float* inL, const float* inR, float* outL,
     Block* fixed[] = { &feedL, &feedR, &eL, &eR, &qL, &qR };
     for (size_t r = 0; r < fixedReads.size(); ++r)
     {
-        const auto& spec = fixedReads[r];
+        const auto& read = fixedReads[r];
         if (steady)
-            readTankSteady (spec.line, lengthScale[0] * spec.length, *fixed[r], n);
+            readTankSteady (read.line, lengthScale[0] * read.length, *fixed[r], n);
         else
         {
             alignas (16) Block delay;
             for (int i = 0; i < n; ++i)
-                delay[i] = lengthScale[i] * spec.length;
+                delay[i] = lengthScale[i] * read.length;
             for (int i = n; i < ((n + 3) & ~3); ++i)
                 delay[i] = delay[n - 1];
-            readTank (spec.line, delay, *fixed[r], n);
+            readTank (read.line, delay, *fixed[r], n);
         }
     }
     // The LFO phase advances sample by sample; its sine and cosine are taken four at a time.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/AlgorithmParams.h"
 #include "engine/DelayLine.h"
 #include "engine/Smoothers.h"
 
@@ -11,20 +12,7 @@
 class PlateReverb
 {
 public:
-    struct Params
-    {
-        float size = 0.5f;
-        float decay = 2.2f;
-        float damping = 7000.0f;
-        float character = 0.5f;
-        float modulation = 0.3f;
-
-        bool operator== (const Params& other) const noexcept
-        {
-            return size == other.size && decay == other.decay && damping == other.damping && character == other.character
-                   && modulation == other.modulation;
-        }
-    };
+    using Params = AlgorithmParams;
 
     static constexpr double referenceRate = 29761.0;
     // Mean length in seconds of one tank half at size 1.

@@ -8,10 +8,9 @@ namespace
 {
 constexpr float halfPi = 1.57079632679489661923f;
 
-template <typename Params>
-Params algorithmParams (const ReverbEngine::Settings& s) noexcept
+AlgorithmParams algorithmParams (const ReverbEngine::Settings& s) noexcept
 {
-    return Params { s.size, s.decay, s.damping, s.character, s.modulation };
+    return AlgorithmParams { s.size, s.decay, s.damping, s.character, s.modulation };
 }
 } // namespace
 
@@ -68,9 +67,9 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
 
     // All three algorithms follow the parameters, running or not, so a reactivated one starts
     // from the latest values.
-    room.setParams (algorithmParams<RoomReverb::Params> (s), false);
-    plate.setParams (algorithmParams<PlateReverb::Params> (s), false);
-    spring.setParams (algorithmParams<SpringReverb::Params> (s), false);
+    room.setParams (algorithmParams (s), false);
+    plate.setParams (algorithmParams (s), false);
+    spring.setParams (algorithmParams (s), false);
     cuts.setTargets (s.lowCut, s.highCut);
     smart.setSwitch (s.smart, s.strength);
 
@@ -246,15 +245,15 @@ void ReverbEngine::resetAlgorithm (size_t k, const Settings& s) noexcept
     {
         case 0:
             room.reset();
-            room.setParams (algorithmParams<RoomReverb::Params> (s), true);
+            room.setParams (algorithmParams (s), true);
             break;
         case 1:
             plate.reset();
-            plate.setParams (algorithmParams<PlateReverb::Params> (s), true);
+            plate.setParams (algorithmParams (s), true);
             break;
         default:
             spring.reset();
-            spring.setParams (algorithmParams<SpringReverb::Params> (s), true);
+            spring.setParams (algorithmParams (s), true);
             break;
     }
 }

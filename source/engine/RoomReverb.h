@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/AlgorithmParams.h"
 #include "engine/DelayLine.h"
 #include "engine/Float4.h"
 #include "engine/Smoothers.h"
@@ -12,20 +13,7 @@
 class RoomReverb
 {
 public:
-    struct Params
-    {
-        float size = 0.5f;
-        float decay = 2.2f;
-        float damping = 7000.0f;
-        float character = 0.5f;
-        float modulation = 0.3f;
-
-        bool operator== (const Params& other) const noexcept
-        {
-            return size == other.size && decay == other.decay && damping == other.damping && character == other.character
-                   && modulation == other.modulation;
-        }
-    };
+    using Params = AlgorithmParams;
 
     static constexpr int numLines = 8;
     static constexpr int numTaps = 12;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/BiquadLanes.h"
+#include "engine/AlgorithmParams.h"
 #include "engine/DelayLine.h"
 #include "engine/Float4.h"
 
@@ -14,20 +15,7 @@
 class SpringReverb
 {
 public:
-    struct Params
-    {
-        float size = 0.5f;
-        float decay = 2.2f;
-        float damping = 7000.0f;
-        float character = 0.5f;
-        float modulation = 0.3f;
-
-        bool operator== (const Params& other) const noexcept
-        {
-            return size == other.size && decay == other.decay && damping == other.damping && character == other.character
-                   && modulation == other.modulation;
-        }
-    };
+    using Params = AlgorithmParams;
 
     static constexpr int numSprings = 3;
     static constexpr int numStages = 80;

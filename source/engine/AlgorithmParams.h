@@ -1,0 +1,19 @@
+#pragma once
+
+// What every reverb algorithm takes from the parameters, in this order (the engine copies these
+// five values of its settings straight across): size 0..1, decay in seconds (RT60), damping in
+// Hz, character 0..1, modulation 0..1.
+struct AlgorithmParams
+{
+    float size = 0.5f;
+    float decay = 2.2f;
+    float damping = 7000.0f;
+    float character = 0.5f;
+    float modulation = 0.3f;
+
+    bool operator== (const AlgorithmParams& other) const noexcept
+    {
+        return size == other.size && decay == other.decay && damping == other.damping && character == other.character
+               && modulation == other.modulation;
+    }
+};
