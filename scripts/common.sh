@@ -29,11 +29,17 @@ install_missing_packages() {
         as_root apt-get update -q
         as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
     fi
+    # npm fetches the editor's fonts; any npm serves, so Debian's is installed only when there is none.
+    if ! command -v npm > /dev/null; then
+        as_root apt-get update -q
+        as_root apt-get install -y -q --no-install-recommends npm
+    fi
 }
 
 configure_and_build() {
     local build_type="$1"
     shift
+    bash "$TESSAL_ROOT/scripts/fetch-fonts.sh"
     cmake -S "$TESSAL_ROOT" -B "$TESSAL_BUILD_DIR" -DCMAKE_BUILD_TYPE="$build_type" "$@"
     cmake --build "$TESSAL_BUILD_DIR" -j"$(nproc)"
 }
