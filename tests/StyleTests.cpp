@@ -103,6 +103,7 @@ TEST (Style, SprayedWordmark)
     EXPECT_EQ (first.getHeight(), 184);
     EXPECT_TRUE (identical (first, make ("TESSAL")));
     EXPECT_FALSE (transparent (first, first.getBounds()));
+    EXPECT_GE (drips.size(), 2u);
     for (size_t i = 1; i < drips.size(); ++i)
         EXPECT_GE (drips[i] - drips[i - 1], 26.0f);
 
