@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/SmartHarmonicFilter.h"
+
+// What SMART hears and does: the dry note with a tuning strip, its frequency and the cut.
+class NoteReadout : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    void paint (juce::Graphics&) override;
+
+    // Recomputes the texts from a snapshot; repaints only when something shown changed (a change
+    // of the tuning by 1 cent or less alone does not count). Returns whether it repainted.
+    bool update (const SmartHarmonicFilter::Snapshot& snapshot, bool smartOn);
+
+    juce::String noteText = "--";
+    juce::String hzText;
+    juce::String dbText;
+    float cents = 0.0f;
+    float shownReductionDb = 0.0f;
+    bool hasNote = false;
+    bool smartEnabled = false;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class TessalAudioProcessor;
+
+// The SMART on/off key: a lamp that glows harder the more SMART cuts, its name and an ON/OFF pill.
+class SmartSwitch : public juce::ToggleButton
+{
+public:
+    SmartSwitch();
+    void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    float glow = 0.0f; // 0..1, set by the editor's refresh
+};
+
+// The output level: two channels of 20 segments, read from the processor's published peaks.
+class StereoMeter : public juce::Component
+{
+public:
+    explicit StereoMeter (TessalAudioProcessor& processor);
+    void paint (juce::Graphics&) override;
+
+    // How many segments light for a linear peak.
+    static int litSegments (float peak) noexcept;
+
+private:
+    TessalAudioProcessor& processor;
+};
+
+// The magnitude response of the wet low cut and high cut, drawn from their parameters.
+class EqResponseView : public juce::Component
+{
+public:
+    explicit EqResponseView (TessalAudioProcessor& processor);
+    void paint (juce::Graphics&) override;
+
+    // The drawn level in dB (floored at -30) at a frequency for the two cutoffs.
+    static float levelDb (float frequency, float lowCut, float highCut) noexcept;
+
+    float shownLowCut = -1.0f, shownHighCut = -1.0f; // the refresh's change detection only
+
+private:
+    TessalAudioProcessor& processor;
+};
+
+// A pill with a coffee cup and the button's text.
+class DonateButton : public juce::Button
+{
+public:
+    DonateButton();
+    void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    // The body colour for the button's state.
+    static juce::Colour bodyColour (bool highlighted, bool down);
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class TessalAudioProcessor;
+
+// The algorithm switch: ROOM, PLATE and SPRING cells with drawn icons and lamps. A click on
+// another cell sets "type"; the lamps also show algorithms still ringing out (lastActiveMask,
+// written by the editor's refresh).
+class TypeSelector : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    explicit TypeSelector (TessalAudioProcessor& processor);
+
+    void paint (juce::Graphics&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    // The cell under a point, or -1 for the gaps and outside.
+    int cellAt (juce::Point<float> point) const noexcept;
+    // Cell i's rectangle: three cells of equal height separated by 7-pixel gaps.
+    juce::Rectangle<float> cellBounds (int index) const noexcept;
+
+    int selected = 1;
+    int hovered = -1;
+    int lastActiveMask = 0;
+
+private:
+    void paintIcon (juce::Graphics&, int index, juce::Rectangle<float> area, juce::Colour colour) const;
+
+    juce::ParameterAttachment attachment;
+};

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include "displays/HarmonicScope.h"
+#include "displays/NoteReadout.h"
+#include "displays/SmallDisplays.h"
+#include "displays/TailView.h"
+#include "displays/TypeSelector.h"
+#include "plugin/PluginProcessor.h"
+#include "style/Theme.h"
+
+namespace
+{
+juce::Image snapshotOf (juce::Component& component, int width, int height)
+{
+    component.setSize (width, height);
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+}
+
+bool identical (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+// Pixels close to a colour (each channel within a tolerance), in an area.
+int pixelsLike (const juce::Image& image, juce::Colour colour, juce::Rectangle<int> area, int tolerance = 12)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto p = image.getPixelAt (x, y);
+            if (std::abs (p.getRed() - colour.getRed()) <= tolerance && std::abs (p.getGreen() - colour.getGreen()) <= tolerance
+                && std::abs (p.getBlue() - colour.getBlue()) <= tolerance)
+                ++count;
+        }
+    return count;
+}
+
+float meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += image.getPixelAt (x, y).getBrightness();
+    return (float) (sum / std::max (1, area.getWidth() * area.getHeight()));
+}
+
+juce::MouseEvent clickAt (juce::Component& component, juce::Point<float> position)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    return { source,
+             position,
+             juce::ModifierKeys::leftButtonModifier,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &component,
+             &component,
+             juce::Time::getCurrentTime(),
+             position,
+             juce::Time::getCurrentTime(),
+             1,
+             false };
+}
+
+// Counts the change gestures a parameter reports.
+struct GestureCounter : juce::AudioProcessorParameter::Listener
+{
+    int gestures = 0;
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
+};
+} // namespace
+
+TEST (Displays, TypeSelectorCellsAndClicks)
+{
+    TessalAudioProcessor processor;
+    TypeSelector selector (processor);
+    selector.setSize (216, 184);
+    const float cell = (184.0f - 14.0f) / 3.0f;
+    EXPECT_EQ (selector.cellBounds (1), juce::Rectangle<float> (0.0f, cell + 7.0f, 216.0f, cell));
+    EXPECT_EQ (selector.cellAt ({ 10.0f, 5.0f }), 0);
+    EXPECT_EQ (selector.cellAt ({ 10.0f, cell + 3.0f }), -1); // in the gap
+    EXPECT_EQ (selector.cellAt ({ 10.0f, 2.0f * cell + 14.0f + 1.0f }), 2);
+    EXPECT_EQ (selector.cellAt ({ 216.0f, 5.0f }), -1);
+    EXPECT_EQ (selector.selected, 1);
+
+    auto* type = processor.parameters.getParameter ("type");
+    GestureCounter counter;
+    type->addListener (&counter);
+    selector.mouseDown (clickAt (selector, { 10.0f, cell + 3.0f }));       // the gap
+    selector.mouseDown (clickAt (selector, { 10.0f, cell + 7.0f + 5.0f })); // the selected cell
+    EXPECT_EQ (counter.gestures, 0);
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("type")->load(), 1.0f);
+
+    selector.mouseDown (clickAt (selector, { 10.0f, 2.0f * cell + 14.0f + 5.0f }));
+    EXPECT_EQ (counter.gestures, 1);
+    EXPECT_EQ (processor.parameters.getRawParameterValue ("type")->load(), 2.0f);
+    EXPECT_EQ (selector.selected, 2);
+    type->removeListener (&counter);
+
+    // The attachment's value is rounded and clamped.
+    type->setValueNotifyingHost (type->convertTo0to1 (0.0f));
+    EXPECT_EQ (selector.selected, 0);
+
+    // A selector with no room for its cells paints without negative sizes: its bodies vanish and
+    // only the lamps (whose size is fixed) show, around the collapsed cells' tops.
+    selector.setSize (216, 0);
+    juce::Image below (juce::Image::ARGB, 216, 40, true);
+    {
+        juce::Graphics g (below);
+        g.setOrigin (0, 20);
+        selector.paint (g);
+    }
+    for (int y = 34; y < 40; ++y)
+        for (int x = 0; x < 216; ++x)
+            ASSERT_EQ (below.getPixelAt (x, y).getAlpha(), 0) << x << "," << y;
+}
+
+TEST (Displays, TypeSelectorLampsFollowTheActiveMask)
+{
+    TessalAudioProcessor processor;
+    TypeSelector selector (processor);
+    const auto roomLamp = [&]
+    {
+        const auto image = snapshotOf (selector, 216, 184);
+        const auto cell = selector.cellBounds (0).reduced (0.5f);
+        return image.getPixelAt ((int) (cell.getRight() - 15.0f), (int) (cell.getY() + cell.getHeight() / 2.0f));
+    };
+    const auto dark = roomLamp();
+    selector.lastActiveMask = 3;
+    const auto ringing = roomLamp();
+    EXPECT_GT (ringing.getBrightness(), dark.getBrightness() + 0.1f);
+}
+
+TEST (Displays, StereoMeterSegments)
+{
+    EXPECT_EQ (StereoMeter::litSegments (0.000001f), 0);
+    EXPECT_EQ (StereoMeter::litSegments (1.0f), 20);
+    EXPECT_EQ (StereoMeter::litSegments (0.5f), 17);
+
+    TessalAudioProcessor processor;
+    StereoMeter meter (processor);
+    const auto segmentColours = [&] (float peak)
+    {
+        processor.outputPeakL = peak;
+        const auto image = snapshotOf (meter, 24, 240);
+        const float pitch = (240.0f - 6.0f) / 20.0f;
+        std::vector<juce::Colour> colours;
+        for (int i = 1; i <= 20; ++i)
+            colours.push_back (image.getPixelAt (7, (int) (240.0f - 3.0f - (float) i * pitch + pitch / 2.0f)));
+        return colours;
+    };
+    const auto lit = [] (juce::Colour c) { return c.getBrightness() > 0.5f; };
+    const auto half = segmentColours (0.5f);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ (lit (half[(size_t) i]), i < 17) << "segment " << i + 1;
+    for (const auto& c : segmentColours (1.0f))
+        EXPECT_TRUE (lit (c));
+    for (const auto& c : segmentColours (0.000001f))
+        EXPECT_FALSE (lit (c));
+}
+
+TEST (Displays, EqResponse)
+{
+    for (float f : { 20.0f, 100.0f, 1000.0f, 20000.0f })
+        EXPECT_EQ (EqResponseView::levelDb (f, 20.5f, 19900.0f), 0.0f) << f;
+    EXPECT_NEAR (EqResponseView::levelDb (1000.0f, 1000.0f, 19900.0f), -3.01f, 0.02f);
+    EXPECT_EQ (EqResponseView::levelDb (20.0f, 1000.0f, 1000.0f), -30.0f);
+
+    TessalAudioProcessor processor;
+    EqResponseView view (processor);
+    auto* lowCut = processor.parameters.getParameter ("lowCut");
+    auto* highCut = processor.parameters.getParameter ("highCut");
+    lowCut->setValueNotifyingHost (lowCut->convertTo0to1 (20.0f));
+    highCut->setValueNotifyingHost (highCut->convertTo0to1 (20000.0f));
+    auto image = snapshotOf (view, 176, 96);
+    const int zeroRow = (int) (6.0f + 84.0f * 0.12f);
+    for (int x = 20; x < 160; x += 20)
+        EXPECT_GT (pixelsLike (image, Theme::accent, { x, zeroRow - 1, 1, 3 }, 40), 0) << x;
+
+    lowCut->setValueNotifyingHost (lowCut->convertTo0to1 (1000.0f));
+    highCut->setValueNotifyingHost (highCut->convertTo0to1 (1000.0f));
+    image = snapshotOf (view, 176, 96);
+    EXPECT_EQ (pixelsLike (image, Theme::accent, { 0, 6 + 84 + 2, 176, 4 }, 40), 0); // nothing below the plot
+}
+
+TEST (Displays, TailViewTexts)
+{
+    TailView tail;
+    tail.setSize (236, 186);
+    tail.shownDecay = 0.1f;
+    EXPECT_EQ (tail.rt60Text(), "RT60 0.20 s");
+    tail.shownDecay = 12.0f;
+    EXPECT_EQ (tail.rt60Text(), "RT60 12.0 s");
+
+    tail.shownPreDelay = 30.0f;
+    tail.shownPreDelayMs = 43.0f;
+    tail.shownSmart = 1.0f;
+    EXPECT_TRUE (tail.smartExtendsPreDelay());
+    EXPECT_EQ (tail.preDelayText(), "PRE 43 ms  (SMART MIN)");
+    tail.shownSmart = 0.0f;
+    EXPECT_EQ (tail.preDelayText(), "PRE 43 ms");
+
+    for (float decay : { 0.2f, 1.0f, 2.2f, 20.0f })
+    {
+        tail.shownDecay = decay;
+        const auto ticks = tail.timeTicks();
+        ASSERT_FALSE (ticks.empty());
+        for (size_t i = 1; i < ticks.size(); ++i)
+            EXPECT_GE (ticks[i].first - ticks[i - 1].first, 30.0f) << decay;
+    }
+    tail.shownDecay = 2.0f;
+    tail.shownPreDelayMs = 0.0f;
+    EXPECT_EQ (tail.timeTicks().back().second, juce::String ("2.0s")); // ticks stop before 0.97 x 2.16 s
+}
+
+TEST (Displays, TailViewHighsAndPreDelayColour)
+{
+    TailView tail;
+    tail.shownWetDb = -90.0f; // an empty meter: no cyan there
+    const auto cyanPixels = [&]
+    {
+        const auto image = snapshotOf (tail, 236, 186);
+        return pixelsLike (image, Theme::cyan, image.getBounds(), 60);
+    };
+    tail.shownSmart = 0.0f;
+    tail.shownDamping = 20000.0f;
+    EXPECT_GE (tail.highsFactor(), 0.97f);
+    EXPECT_EQ (cyanPixels(), 0);
+    tail.shownDamping = 4000.0f;
+    EXPECT_GT (cyanPixels(), 20); // the dashed highs line and its label
+
+    tail.shownDamping = 20000.0f;
+    tail.shownSmart = 1.0f;
+    tail.shownPreDelay = 10.0f;
+    tail.shownPreDelayMs = 43.0f;
+    EXPECT_GT (cyanPixels(), 20); // the cyan PRE text
+}
+
+TEST (Displays, NoteReadoutUpdate)
+{
+    NoteReadout readout;
+    SmartHarmonicFilter::Snapshot snapshot;
+    snapshot.noteHz = 440.0f;
+    snapshot.noteHeld = true;
+    snapshot.reductionDb = -3.24f;
+    EXPECT_TRUE (readout.update (snapshot, true));
+    EXPECT_EQ (readout.noteText, "A4");
+    EXPECT_EQ (readout.hzText, "440.0 Hz");
+    EXPECT_NEAR (readout.cents, 0.0f, 1e-3f);
+    EXPECT_EQ (readout.dbText, "-3.2 dB");
+
+    snapshot.noteHz = 261.63f;
+    readout.update (snapshot, true);
+    EXPECT_EQ (readout.noteText, "C4");
+
+    // A change of a cent or less alone does not repaint; more does. (At 30 Hz a cent and a half
+    // leaves the frequency text as it is.)
+    snapshot.noteHz = 30.0f;
+    readout.update (snapshot, true);
+    snapshot.noteHz = 30.0f * std::pow (2.0f, 0.9f / 1200.0f);
+    EXPECT_FALSE (readout.update (snapshot, true));
+    snapshot.noteHz = 30.0f * std::pow (2.0f, 1.5f / 1200.0f);
+    EXPECT_EQ (juce::String (snapshot.noteHz, 1), "30.0");
+    EXPECT_TRUE (readout.update (snapshot, true));
+
+    snapshot.noteHeld = false;
+    readout.update (snapshot, true);
+    EXPECT_EQ (readout.noteText, "--");
+    EXPECT_EQ (readout.hzText, "no pitch");
+    readout.update (snapshot, false);
+    EXPECT_EQ (readout.dbText, "OFF");
+    EXPECT_FALSE (readout.update (snapshot, false));
+}
+
+TEST (Displays, HarmonicScopePartialsAndVeil)
+{
+    HarmonicScope scope;
+    scope.setSize (404, 234);
+    scope.tailHoldDb.fill (-120.0f);
+    scope.cutSmoothDb.fill (0.0f);
+    scope.shown.smartOn = true;
+    const auto partialAt = [&] (float hz)
+    {
+        scope.shown.numPartials = 1;
+        scope.shown.partialHz[0] = hz;
+        scope.shown.partialWeight[0] = 2.0f; // draws like 1
+        const auto image = snapshotOf (scope, 404, 234);
+        return pixelsLike (image, Theme::cyan, { 10, 24, 384, 197 }, 40);
+    };
+    EXPECT_GT (partialAt (1000.0f), 10);
+    EXPECT_EQ (partialAt (40.0f), 0);
+    EXPECT_EQ (partialAt (13000.0f), 0);
+
+    scope.shown.numPartials = 0;
+    const auto on = snapshotOf (scope, 404, 234);
+    scope.shown.smartOn = false;
+    const auto off = snapshotOf (scope, 404, 234);
+    const juce::Rectangle<int> plotCentre (100, 100, 200, 40);
+    EXPECT_FALSE (identical (on, off));
+    EXPECT_GT (pixelsLike (off, Theme::textDim, plotCentre, 30), 20);  // the message
+    EXPECT_EQ (pixelsLike (on, Theme::textDim, plotCentre, 30), 0);
+}
+
+TEST (Displays, SmartSwitchStates)
+{
+    SmartSwitch button;
+    const auto shot = [&] (bool on, juce::Button::ButtonState state, float glow)
+    {
+        button.setToggleState (on, juce::dontSendNotification);
+        button.setState (state);
+        button.glow = glow;
+        return snapshotOf (button, 196, 52);
+    };
+    // Off: the lamp is dark whatever the glow; hovering only strengthens the border.
+    EXPECT_TRUE (identical (shot (false, juce::Button::buttonNormal, 0.0f), shot (false, juce::Button::buttonNormal, 1.0f)));
+    const auto offNormal = shot (false, juce::Button::buttonNormal, 0.0f), offOver = shot (false, juce::Button::buttonOver, 0.0f);
+    EXPECT_FALSE (identical (offNormal, offOver));
+    EXPECT_NEAR (meanBrightness (offNormal, { 40, 10, 100, 30 }), meanBrightness (offOver, { 40, 10, 100, 30 }), 1e-4f);
+    // On: hovering changes nothing; the glow brightens the lamp; pressing darkens the body.
+    EXPECT_TRUE (identical (shot (true, juce::Button::buttonNormal, 0.5f), shot (true, juce::Button::buttonOver, 0.5f)));
+    EXPECT_FALSE (identical (shot (true, juce::Button::buttonNormal, 0.0f), shot (true, juce::Button::buttonNormal, 1.0f)));
+    const auto onDown = shot (true, juce::Button::buttonDown, 0.5f), onNormal = shot (true, juce::Button::buttonNormal, 0.5f);
+    EXPECT_LT (meanBrightness (onDown, { 60, 5, 80, 40 }), meanBrightness (onNormal, { 60, 5, 80, 40 }));
+    EXPECT_GT (meanBrightness (onNormal, { 12, 18, 22, 16 }), meanBrightness (offNormal, { 12, 18, 22, 16 }) + 0.1f); // the lit lamp
+}
+
+TEST (Displays, DonateButtonStates)
+{
+    EXPECT_EQ (DonateButton::bodyColour (false, false), Theme::accent);
+    EXPECT_EQ (DonateButton::bodyColour (true, false), Theme::accent.brighter (0.1f));
+    EXPECT_EQ (DonateButton::bodyColour (true, true), Theme::accent.brighter (0.1f).darker (0.12f));
+    EXPECT_EQ (DonateButton::bodyColour (false, true), Theme::accent.darker (0.12f));
+
+    DonateButton button;
+    EXPECT_EQ (button.getButtonText(), "Donate");
+    const auto image = snapshotOf (button, 108, 28);
+    EXPECT_EQ (image.getPixelAt (95, 14), Theme::accent); // the pill body, right of the text
+}
