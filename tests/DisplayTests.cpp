@@ -112,18 +112,19 @@ TEST (Displays, TypeSelectorCellsAndClicks)
     type->setValueNotifyingHost (type->convertTo0to1 (0.0f));
     EXPECT_EQ (selector.selected, 0);
 
-    // A selector with no room for its cells paints without negative sizes: its bodies vanish and
-    // only the lamps (whose size is fixed) show, around the collapsed cells' tops.
+    // A selector with no room for its cells paints with empty bodies rather than negative ones:
+    // no trace of the selected (top) cell's violet fill.
+    const auto full = snapshotOf (selector, 216, 184);
+    const auto selectedFill = full.getPixelAt (150, 26);
+    EXPECT_GT (pixelsLike (full, selectedFill, { 0, 0, 216, 56 }, 6), 100);
     selector.setSize (216, 0);
-    juce::Image below (juce::Image::ARGB, 216, 40, true);
+    juce::Image image (juce::Image::ARGB, 216, 60, true);
     {
-        juce::Graphics g (below);
+        juce::Graphics g (image);
         g.setOrigin (0, 20);
         selector.paint (g);
     }
-    for (int y = 34; y < 40; ++y)
-        for (int x = 0; x < 216; ++x)
-            ASSERT_EQ (below.getPixelAt (x, y).getAlpha(), 0) << x << "," << y;
+    EXPECT_EQ (pixelsLike (image, selectedFill, image.getBounds(), 6), 0);
 }
 
 TEST (Displays, TypeSelectorLampsFollowTheActiveMask)
