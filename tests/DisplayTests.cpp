@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ImageTestHelpers.h"
+
 #include "displays/HarmonicScope.h"
 #include "displays/NoteReadout.h"
 #include "displays/SmallDisplays.h"
@@ -14,17 +16,6 @@ juce::Image snapshotOf (juce::Component& component, int width, int height)
 {
     component.setSize (width, height);
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-}
-
-bool identical (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 
 // Pixels close to a colour (each channel within a tolerance), in an area.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "ImageTestHelpers.h"
+
 #include "style/AppFonts.h"
 #include "style/AppLogo.h"
 #include "style/SkeuoPanel.h"
@@ -15,17 +17,6 @@ juce::Image render (int width, int height, Paint&& paint)
     juce::Graphics g (image);
     paint (g);
     return image;
-}
-
-bool identical (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 
 bool transparent (const juce::Image& image, juce::Rectangle<int> area)
