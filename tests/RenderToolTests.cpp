@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_graphics/juce_graphics.h>
 
-// Runs the tessal-render command as a user would and checks its files and messages.
+// Runs the tessal-render and tessal-snapshot commands as a user would and checks its files and messages.
 namespace
 {
 struct Result
@@ -23,9 +24,11 @@ struct RenderTool : testing::Test
 
     void TearDown() override { dir.deleteRecursively(); }
 
-    static Result run (juce::StringArray args)
+    static Result run (juce::StringArray args) { return runTool (TESSAL_RENDER_TOOL, std::move (args)); }
+
+    static Result runTool (const char* tool, juce::StringArray args)
     {
-        args.insert (0, TESSAL_RENDER_TOOL);
+        args.insert (0, tool);
         juce::ChildProcess process;
         EXPECT_TRUE (process.start (args, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
         const auto output = process.readAllProcessOutput();
@@ -230,4 +233,47 @@ TEST_F (RenderTool, DemoWritesDryAndWet)
     // The phrase ends at 3 s; the reverb keeps sounding after it.
     EXPECT_LT (dry.getMagnitude (0, 3 * 48000 + 100, 48000), 1.0e-6f);
     EXPECT_GT (wet.getMagnitude (0, 3 * 48000 + 100, 48000), 1.0e-3f);
+}
+
+TEST_F (RenderTool, SnapshotDrawsTheEditorWithLiveData)
+{
+    const auto quiet = dir.getChildFile ("quiet.png");
+    const auto live = dir.getChildFile ("live.png");
+    const auto quietRun = runTool (TESSAL_SNAPSHOT_TOOL, { quiet.getFullPathName(), "--zoom", "50", "--preset", "Tiny Box" });
+    ASSERT_EQ (quietRun.exitCode, 0) << quietRun.output;
+    const auto liveRun = runTool (TESSAL_SNAPSHOT_TOOL,
+                                  { live.getFullPathName(), "--zoom", "50", "--preset", "Tiny Box", "--set", "smart=On", "--demo" });
+    ASSERT_EQ (liveRun.exitCode, 0) << liveRun.output;
+
+    const auto quietImage = juce::ImageFileFormat::loadFrom (quiet);
+    const auto liveImage = juce::ImageFileFormat::loadFrom (live);
+    ASSERT_TRUE (quietImage.isValid() && liveImage.isValid());
+    EXPECT_EQ (quietImage.getBounds(), juce::Rectangle<int> (550, 345));
+    EXPECT_EQ (liveImage.getBounds(), quietImage.getBounds());
+    int differing = 0;
+    for (int y = 0; y < quietImage.getHeight(); ++y)
+        for (int x = 0; x < quietImage.getWidth(); ++x)
+            differing += quietImage.getPixelAt (x, y) != liveImage.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (differing, 500) << "the fed audio should light the scope, readout and meters";
+
+    const struct
+    {
+        juce::StringArray args;
+        const char* message;
+    } failures[] = {
+        { { "--zoom", "300" }, "usage:" },
+        { { "--preset", "No Such Preset" }, "No Such Preset" },
+        { { "--set", "decay=loud" }, "decay" },
+        { { "--feed", dir.getChildFile ("missing.wav").getFullPathName() }, "missing.wav" },
+    };
+    for (const auto& failure : failures)
+    {
+        const auto output = dir.getChildFile ("failed.png");
+        auto args = failure.args;
+        args.insert (0, output.getFullPathName());
+        const auto result = runTool (TESSAL_SNAPSHOT_TOOL, args);
+        EXPECT_EQ (result.exitCode, 1) << args.joinIntoString (" ");
+        EXPECT_TRUE (result.output.contains (failure.message)) << result.output;
+        EXPECT_FALSE (output.exists()) << args.joinIntoString (" ");
+    }
 }

@@ -21,7 +21,8 @@ bool NoteReadout::update (const SmartHarmonicFilter::Snapshot& snapshot, bool sm
     if (smartOn)
     {
         reduction = std::min (snapshot.reductionDb, 0.0f);
-        newDb = juce::String (reduction, 1) + " dB";
+        // Less than half a display step of cut shows as 0.0 dB, never "-0.0 dB".
+        newDb = juce::String (reduction > -0.05f ? 0.0f : reduction, 1) + " dB";
     }
     else
     {

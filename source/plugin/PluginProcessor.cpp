@@ -1,5 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
+#include "editor/TessalAudioProcessorEditor.h"
+
 #include <cmath>
 
 TessalAudioProcessor::TessalAudioProcessor()
@@ -106,7 +108,7 @@ bool TessalAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* TessalAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new ZoomableEditor (*this, std::make_unique<TessalAudioProcessorEditor> (*this));
 }
 
 bool TessalAudioProcessor::hasEditor() const { return true; }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "../common/DemoPhrase.h"
+#include "../common/ToolSettings.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -24,10 +25,7 @@ const char* const usage =
     "  --block N        host block size (default 512)\n"
     "  --tail SECONDS   time rendered after the input (default: the plug-in's reported tail)\n";
 
-struct Failure
-{
-    juce::String message;
-};
+using Failure = ToolFailure;
 
 struct Options
 {
@@ -95,85 +93,8 @@ Options parseOptions (const juce::StringArray& args)
 
     const int expectedFiles = (options.listParams || options.listPresets) ? 0 : (options.impulse || options.demo) ? 1 : 2;
     if (options.files.size() != expectedFiles || (options.impulse && options.demo))
-        throw Failure { "wrong arguments; see the usage below" };
+        throw Failure { "wrong arguments; see the usage below", true };
     return options;
-}
-
-juce::RangedAudioParameter& findParameter (TessalAudioProcessor& processor, const juce::String& id)
-{
-    if (auto* parameter = processor.parameters.getParameter (id))
-        return *parameter;
-    throw Failure { "unknown parameter ID '" + id + "' (see --list-params)" };
-}
-
-// Whether the parameter's own text reading can make sense of the text: the reading itself takes
-// the leading number of anything, so text without one would silently become 0.
-bool readableText (juce::RangedAudioParameter& parameter, const juce::String& text)
-{
-    const auto trimmed = text.trim();
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
-        return choice->choices.contains (trimmed);
-    if (dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr)
-        return juce::StringArray { "on", "off", "true", "false", "yes", "no", "1", "0" }.contains (trimmed.toLowerCase());
-
-    const auto id = parameter.getParameterID();
-    if (trimmed.equalsIgnoreCase ("off") && (id == "damping" || id == "lowCut" || id == "highCut"))
-        return true;
-    const auto unsigned_ = trimmed.trimCharactersAtStart ("+-");
-    return juce::CharacterFunctions::isDigit (unsigned_[0])
-           || (unsigned_[0] == '.' && juce::CharacterFunctions::isDigit (unsigned_[1]));
-}
-
-// Edit distance, for suggesting the preset a mistyped name probably meant.
-int distance (const juce::String& a, const juce::String& b)
-{
-    std::vector<int> row ((size_t) b.length() + 1);
-    for (size_t j = 0; j < row.size(); ++j)
-        row[j] = (int) j;
-    for (int i = 1; i <= a.length(); ++i)
-    {
-        int diagonal = row[0];
-        row[0] = i;
-        for (int j = 1; j <= b.length(); ++j)
-        {
-            const int above = row[(size_t) j];
-            const bool same = juce::CharacterFunctions::toLowerCase (a[i - 1]) == juce::CharacterFunctions::toLowerCase (b[j - 1]);
-            row[(size_t) j] = std::min ({ above + 1, row[(size_t) j - 1] + 1, diagonal + (same ? 0 : 1) });
-            diagonal = above;
-        }
-    }
-    return row.back();
-}
-
-void applyPresetByName (TessalAudioProcessor& processor, const juce::String& name)
-{
-    if (name.endsWithIgnoreCase (".tspreset") || name.containsChar ('/'))
-    {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
-        const auto xml = juce::parseXML (file);
-        FactoryPreset preset;
-        if (xml == nullptr || ! processor.readPresetXml (*xml, preset))
-            throw Failure { "'" + file.getFullPathName() + "' is not a TESSAL preset" };
-        processor.applyPreset (preset);
-        return;
-    }
-    for (const auto& preset : processor.factoryPresets)
-        if (preset.name == name)
-        {
-            processor.applyPreset (preset);
-            return;
-        }
-    if (processor.loadUserPreset (name))
-        return;
-
-    juce::StringArray known;
-    for (const auto& preset : processor.factoryPresets)
-        known.add (preset.name);
-    for (const auto& user : processor.getUserPresetNames())
-        known.add (user);
-    std::stable_sort (known.begin(), known.end(), [&] (const juce::String& a, const juce::String& b) { return distance (name, a) < distance (name, b); });
-    known.removeRange (3, known.size());
-    throw Failure { "no preset called '" + name + "'; closest: \"" + known.joinIntoString ("\", \"") + "\"" };
 }
 
 void listPresets (TessalAudioProcessor& processor)
@@ -195,13 +116,7 @@ void applySettings (TessalAudioProcessor& processor, const Options& options)
     if (options.preset.isNotEmpty())
         applyPresetByName (processor, options.preset);
     for (const auto& id : options.settingOrder)
-    {
-        auto& parameter = findParameter (processor, id);
-        const auto text = options.settings[id];
-        if (! readableText (parameter, text))
-            throw Failure { "'" + text + "' is not a value for " + id };
-        parameter.setValueNotifyingHost (parameter.getValueForText (text));
-    }
+        applyParameterText (processor, id, options.settings[id]);
 }
 
 void listParameters (TessalAudioProcessor& processor)
@@ -381,19 +296,5 @@ int run (const juce::StringArray& args)
 
 int main (int argc, char** argv)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    try
-    {
-        return run (args);
-    }
-    catch (const Failure& failure)
-    {
-        std::fprintf (stderr, "tessal-render: %s\n", failure.message.toRawUTF8());
-        if (failure.message.contains ("usage"))
-            std::fprintf (stderr, "%s", usage);
-        return 1;
-    }
+    return runTool (argc, argv, "tessal-render", usage, run);
 }

@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "ImageTestHelpers.h"
+#include "editor/TessalAudioProcessorEditor.h"
+
+namespace
+{
+void pump (int milliseconds = 50)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+void set (TessalAudioProcessor& processor, const char* id, float value)
+{
+    auto* p = processor.parameters.getParameter (id);
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+}
+
+// A processor whose user presets live in a temporary home, and its editor in the shell.
+struct EditorFixture : testing::Test
+{
+    juce::File home = juce::File::createTempFile ("home");
+    juce::String savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    std::unique_ptr<TessalAudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorEditor> window;
+
+    void SetUp() override
+    {
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        processor = std::make_unique<TessalAudioProcessor>();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        processor.reset();
+        setenv ("HOME", savedHome.toRawUTF8(), 1);
+        home.deleteRecursively();
+    }
+
+    TessalAudioProcessorEditor& open()
+    {
+        window.reset (processor->createEditor());
+        return editor();
+    }
+
+    ZoomableEditor& shell() { return dynamic_cast<ZoomableEditor&> (*window); }
+    TessalAudioProcessorEditor& editor() { return dynamic_cast<TessalAudioProcessorEditor&> (shell().getContent()); }
+    float value (const char* id) { return processor->parameters.getRawParameterValue (id)->load(); }
+};
+} // namespace
+
+TEST (EditorZoomRule, InitialPercent)
+{
+    struct Case
+    {
+        int saved, width, height, expected;
+    };
+    const Case cases[] = {
+        { 0, 1920, 1055, 100 }, { 0, 1280, 695, 80 }, { 150, 1440, 875, 120 }, { 175, 2560, 1415, 175 },
+        { 0, 800, 300, 40 },    { 45, 1920, 1055, 45 }, { 30, 1920, 1055, 40 },  { 250, 4000, 3000, 200 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (EditorZoom::initialPercent (c.saved, 100, 1100, 690, { 0, 0, c.width, c.height }), c.expected)
+            << c.saved << " on " << c.width << " x " << c.height;
+    // No display known: the stored zoom (limited), else the default.
+    EXPECT_EQ (EditorZoom::initialPercent (150, 100, 1100, 690, {}), 150);
+    EXPECT_EQ (EditorZoom::initialPercent (0, 100, 1100, 690, {}), 100);
+    EXPECT_EQ (EditorZoom::steps().size(), 12u);
+}
+
+TEST_F (EditorFixture, ShellScalesAndStoresTheZoom)
+{
+    open();
+    EXPECT_FALSE (processor->parameters.state.hasProperty ("uiScale")); // opening never stores
+    EXPECT_EQ (editor().getWidth(), 1100);
+    EXPECT_EQ (editor().getHeight(), 690);
+
+    // A host that ignores the aspect ratio: the content keeps its shape and 91 % is shown and stored.
+    shell().setSize (1000, 700);
+    EXPECT_EQ (editor().zoomBox.getText(), "91%");
+    EXPECT_EQ ((int) processor->parameters.state.getProperty ("uiScale"), 91);
+    EXPECT_NEAR (editor().getTransform().mat00, 1000.0f / 1100.0f, 1e-4f);
+
+    // The same percent twice reports once: a stored value changed behind its back stays.
+    processor->parameters.state.setProperty ("uiScale", 55, nullptr);
+    shell().setSize (1001, 700);
+    EXPECT_EQ ((int) processor->parameters.state.getProperty ("uiScale"), 55);
+
+    // Picking a step in the zoom box resizes and stores it.
+    editor().zoomBox.setSelectedId (9, juce::sendNotificationSync); // 125 %
+    EXPECT_EQ (shell().getWidth(), 1375);
+    EXPECT_EQ (shell().getHeight(), 862);
+    EXPECT_EQ ((int) processor->parameters.state.getProperty ("uiScale"), 125);
+}
+
+TEST_F (EditorFixture, LayoutFollowsThePlacementTable)
+{
+    auto& e = open();
+    const auto check = [&]
+    {
+        const std::pair<juce::Component*, juce::Rectangle<int>> expected[] = {
+            { &e.presetLabel, { 346, 26, 58, 28 } },       { &e.bankBox, { 404, 26, 124, 28 } },
+            { &e.presetBox, { 534, 26, 216, 28 } },        { &e.prevButton, { 756, 26, 30, 28 } },
+            { &e.nextButton, { 790, 26, 30, 28 } },        { &e.saveButton, { 404, 64, 64, 28 } },
+            { &e.loadButton, { 474, 64, 64, 28 } },        { &e.deleteButton, { 544, 64, 64, 28 } },
+            { &e.zoomLabel, { 624, 64, 46, 28 } },         { &e.zoomBox, { 674, 64, 74, 28 } },
+            { &e.donateButton, { 766, 64, 108, 28 } },     { &e.typeSelector, { 32, 166, 216, 184 } },
+            { e.decayKnob.get(), { 284, 160, 168, 194 } }, { e.sizeKnob.get(), { 462, 160, 111, 97 } },
+            { e.preDelayKnob.get(), { 573, 160, 111, 97 } }, { e.characterKnob.get(), { 684, 160, 112, 97 } },
+            { e.dampingKnob.get(), { 462, 257, 111, 97 } }, { e.modulationKnob.get(), { 573, 257, 111, 97 } },
+            { e.widthKnob.get(), { 684, 257, 112, 97 } },  { &e.tailView, { 832, 164, 236, 186 } },
+            { &e.smartSwitch, { 34, 412, 196, 52 } },      { &e.noteReadout, { 34, 472, 196, 66 } },
+            { e.strengthKnob.get(), { 34, 542, 98, 104 } }, { e.duckKnob.get(), { 132, 542, 98, 104 } },
+            { &e.harmonicScope, { 242, 412, 404, 234 } },  { &e.eqView, { 682, 408, 176, 96 } },
+            { e.lowCutKnob.get(), { 682, 516, 88, 132 } }, { e.highCutKnob.get(), { 770, 516, 88, 132 } },
+            { &e.stereoMeter, { 1042, 408, 24, 240 } },    { e.mixKnob.get(), { 894, 408, 138, 120 } },
+            { e.outputKnob.get(), { 894, 528, 138, 120 } },
+        };
+        for (const auto& [component, bounds] : expected)
+            EXPECT_EQ (component->getBounds(), bounds) << component->getName() << " " << bounds.toString();
+    };
+    check();
+    e.resized();
+    check();
+    EXPECT_EQ (e.decayKnob->slider.getTextBoxWidth(), 168);
+}
+
+TEST_F (EditorFixture, PaintingIsRepeatableWithScrewsAndStrip)
+{
+    open();
+    const auto first = editor().createComponentSnapshot (editor().getLocalBounds(), true, 1.0f);
+    TessalAudioProcessor other;
+    std::unique_ptr<juce::AudioProcessorEditor> second (other.createEditor());
+    auto& secondEditor = dynamic_cast<ZoomableEditor&> (*second).getContent();
+    const auto again = secondEditor.createComponentSnapshot (secondEditor.getLocalBounds(), true, 1.0f);
+    EXPECT_TRUE (identical (first, again));
+
+    // Screws are light metal heads on the darker panel.
+    const auto brightest = [&] (int cx, int cy)
+    {
+        float b = 0.0f;
+        for (int y = cy - 3; y <= cy + 3; ++y)
+            for (int x = cx - 3; x <= cx + 3; ++x)
+                b = std::max (b, first.getPixelAt (x, y).getBrightness());
+        return b;
+    };
+    for (const auto& [x, y] : { std::pair { 29, 133 }, std::pair { 1078, 668 }, std::pair { 22, 22 } })
+        EXPECT_GT (brightest (x, y), brightest (x + 14, y + 14) + 0.15f) << x << "," << y;
+
+    // The warning strip (20, 108, 1060, 8) clips its stripes: past its ends, where the first and
+    // last stripes would reach, the faceplate looks as it does just above the strip.
+    const auto sameAsAbove = [&] (int x, int y)
+    {
+        const auto p = first.getPixelAt (x, y), above = first.getPixelAt (x, 104);
+        return std::abs (p.getRed() - above.getRed()) < 30 && std::abs (p.getBlue() - above.getBlue()) < 30;
+    };
+    for (int y = 110; y <= 114; ++y)
+    {
+        for (int x = 12; x < 19; ++x)
+            EXPECT_TRUE (sameAsAbove (x, y)) << x << "," << y;
+        for (int x = 1082; x < 1091; ++x)
+            EXPECT_TRUE (sameAsAbove (x, y)) << x << "," << y;
+    }
+    EXPECT_FALSE (sameAsAbove (500, 112) && sameAsAbove (509, 112) && sameAsAbove (518, 112)); // stripes inside
+}
+
+TEST_F (EditorFixture, RefreshFollowsTheParameters)
+{
+    processor->prepareToPlay (48000.0, 512);
+    set (*processor, "type", 0.0f);
+    set (*processor, "preDelay", 30.0f);
+    auto& e = open();
+    // The character knob follows the type from the first paint on.
+    EXPECT_EQ (e.characterKnob->label.getText(), "EARLY REFL.");
+    EXPECT_TRUE (e.characterKnob->slider.getTooltip().startsWith ("Room:"));
+    EXPECT_EQ (e.preDelayKnob->slider.getTextFromValue (e.preDelayKnob->slider.getValue()), "43 ms min");
+
+    set (*processor, "preDelay", 42.5f);
+    e.timerCallback();
+    EXPECT_EQ (e.preDelayKnob->slider.getTextFromValue (e.preDelayKnob->slider.getValue()), "43 ms"); // its own text again
+
+    set (*processor, "smart", 0.0f);
+    e.timerCallback();
+    EXPECT_EQ (e.strengthKnob->getAlpha(), 128.0f / 255.0f);
+
+    processor->prepareToPlay (44100.0, 512);
+    set (*processor, "smart", 1.0f);
+    set (*processor, "preDelay", 30.0f);
+    e.timerCallback();
+    EXPECT_EQ (e.preDelayKnob->slider.getTextFromValue (e.preDelayKnob->slider.getValue()), "46 ms min");
+
+    // A repeated snapshot serial changes nothing in the scope.
+    const auto hold = e.harmonicScope.tailHoldDb;
+    e.harmonicScope.tailHoldDb[10] = 0.0f;
+    e.timerCallback();
+    EXPECT_EQ (e.harmonicScope.tailHoldDb[10], 0.0f);
+    EXPECT_FALSE (e.firstFrame);
+    juce::ignoreUnused (hold);
+}
+
+TEST_F (EditorFixture, PresetBarBrowsing)
+{
+    auto& e = open();
+    EXPECT_EQ (e.bankBox.getText(), "Vocals");
+    EXPECT_EQ (e.presetBox.getText(), "");
+    EXPECT_EQ (e.presetBox.getTextWhenNothingSelected(), "- select a preset -");
+    EXPECT_EQ (e.presetBox.getNumItems(), 7);
+    EXPECT_FALSE (e.deleteButton.isEnabled());
+
+    e.bankBox.setSelectedId (2, juce::sendNotificationSync); // Drums
+    EXPECT_EQ (e.presetBox.getText(), "80s Snare Plate");
+    EXPECT_FLOAT_EQ (value ("preDelay"), 5.0f);
+    EXPECT_FALSE (e.deleteButton.isEnabled());
+
+    // The ring: from nothing > is the first entry and < the last; it wraps at "Tiny Box".
+    e.presetBox.setSelectedId (0, juce::dontSendNotification);
+    e.stepPreset (1);
+    EXPECT_EQ (e.presetBox.getText(), "Silk Vocal Plate");
+    e.presetBox.setSelectedId (0, juce::dontSendNotification);
+    e.stepPreset (-1);
+    EXPECT_EQ (e.presetBox.getText(), "Tiny Box");
+    e.stepPreset (1);
+    EXPECT_EQ (e.presetBox.getText(), "Silk Vocal Plate");
+    EXPECT_EQ (e.bankBox.getText(), "Vocals");
+
+    // Reopening shows the same bank and preset without applying it again.
+    e.stepPreset (1); // Pop Lead Clean
+    set (*processor, "decay", 9.0f);
+    window.reset();
+    auto& reopened = open();
+    EXPECT_EQ (reopened.bankBox.getText(), "Vocals");
+    EXPECT_EQ (reopened.presetBox.getText(), "Pop Lead Clean");
+    EXPECT_FLOAT_EQ (value ("decay"), 9.0f);
+
+    reopened.bankBox.setSelectedId (7, juce::sendNotificationSync); // User, empty
+    EXPECT_EQ (reopened.presetBox.getNumItems(), 0);
+    EXPECT_TRUE (reopened.deleteButton.isEnabled());
+}
+
+TEST_F (EditorFixture, SaveLoadAndDeleteDialogs)
+{
+    auto& e = open();
+    const auto answer = [&] (std::unique_ptr<juce::AlertWindow>& dialog, int result)
+    {
+        ASSERT_NE (dialog, nullptr);
+        dialog->exitModalState (result);
+        pump();
+    };
+
+    // Save under a new name: written, shown in the User bank.
+    set (*processor, "decay", 6.0f);
+    e.saveClicked();
+    EXPECT_EQ (e.nameDialog->getTextEditorContents ("name"), "My Tessal");
+    e.nameDialog->getTextEditor ("name")->setText ("  Big Room  ");
+    answer (e.nameDialog, 1);
+    EXPECT_EQ (e.bankBox.getText(), "User");
+    EXPECT_EQ (e.presetBox.getText(), "Big Room");
+    EXPECT_TRUE (processor->getUserPresetFile ("Big Room").existsAsFile());
+
+    // An existing name asks before replacing; Cancel keeps the file.
+    const auto before = processor->getUserPresetFile ("Big Room").loadFileAsString();
+    set (*processor, "decay", 3.0f);
+    e.saveClicked();
+    EXPECT_EQ (e.nameDialog->getTextEditorContents ("name"), "Big Room");
+    answer (e.nameDialog, 1);
+    ASSERT_NE (e.confirmDialog, nullptr);
+    EXPECT_TRUE (e.confirmDialog->isCurrentlyModal());
+    answer (e.confirmDialog, 0);
+    EXPECT_EQ (processor->getUserPresetFile ("Big Room").loadFileAsString(), before);
+
+    // An empty name does nothing.
+    e.confirmDialog.reset();
+    e.saveClicked();
+    e.nameDialog->getTextEditor ("name")->setText ("   ");
+    answer (e.nameDialog, 1);
+    EXPECT_EQ (e.confirmDialog, nullptr);
+    EXPECT_EQ (processor->getUserPresetNames().size(), 1u);
+
+    // A write failure shows the message with the folder.
+    e.saveUnder ("bad/");
+    const auto folder = processor->getUserPresetsDirectory();
+    folder.deleteRecursively();
+    folder.replaceWithText ("a file where the folder should be");
+    e.saveUnder ("Elsewhere");
+    ASSERT_NE (e.warningDialog, nullptr);
+    EXPECT_EQ (e.warningDialog->getName(), "Save Preset");
+    EXPECT_TRUE (e.warningDialog->getDescription().startsWith ("Couldn't write the preset file to\n"));
+    folder.deleteFile();
+    folder.createDirectory();
+
+    // Loading something that is not a preset says so.
+    const auto junk = home.getChildFile ("notes.tspreset");
+    junk.replaceWithText ("not xml");
+    e.importFile (junk);
+    EXPECT_EQ (e.warningDialog->getName(), "Load Preset");
+    EXPECT_EQ (e.warningDialog->getDescription(), "\"notes.tspreset\" isn't a TESSAL preset.");
+
+    // Delete: only in the User bank with a preset chosen, after a confirmation.
+    ASSERT_TRUE (processor->saveUserPreset ("Gone Soon"));
+    e.selectPreset ("User", "Gone Soon", juce::dontSendNotification);
+    e.deleteClicked();
+    answer (e.confirmDialog, 1);
+    EXPECT_FALSE (processor->getUserPresetFile ("Gone Soon").exists());
+    e.selectPreset ("Vocals", "Silk Vocal Plate", juce::dontSendNotification);
+    e.confirmDialog.reset();
+    e.deleteClicked();
+    EXPECT_EQ (e.confirmDialog, nullptr);
+}
+
+TEST_F (EditorFixture, RealWindowOpensAtTheScreenRuleAndZooms)
+{
+    open();
+    window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window->setVisible (true);
+    pump (100);
+    const auto opened = EditorZoom::initialPercentHere (0, 100, 1100, 690);
+    EXPECT_EQ (window->getWidth(), 1100 * opened / 100);
+    EXPECT_EQ (window->getHeight(), 690 * opened / 100);
+    editor().zoomBox.setSelectedId (7, juce::sendNotificationSync); // 100 %
+    pump (100);
+    EXPECT_EQ (window->getWidth(), 1100);
+    EXPECT_EQ (window->getHeight(), 690);
+    editor().zoomBox.setSelectedId (12, juce::sendNotificationSync); // 200 %
+    pump (100);
+    EXPECT_EQ (window->getWidth(), 2200);
+    EXPECT_EQ (window->getHeight(), 1380);
+    EXPECT_EQ ((int) processor->parameters.state.getProperty ("uiScale"), 200);
+    window->removeFromDesktop();
+}

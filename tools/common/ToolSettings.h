@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+
+#include "plugin/PluginProcessor.h"
+
+// What the command-line tools share for setting up a processor: a preset by name or file, and
+// parameters from their texts. Failures throw ToolFailure with a one-line message.
+struct ToolFailure
+{
+    juce::String message;
+    bool showUsage = false;
+};
+
+// A tool's entry point: runs the body on the arguments inside JUCE's GUI initialiser. A
+// ToolFailure prints "<tool>: message" (and the usage, when asked) to stderr and gives 1.
+int runTool (int argc, char** argv, const char* toolName, const char* usage,
+             const std::function<int (const juce::StringArray&)>& body);
+
+// A factory preset, a user preset, or the path of a .tspreset file.
+void applyPresetByName (TessalAudioProcessor& processor, const juce::String& name);
+
+// Sets a parameter from a text the way the plug-in reads it, refusing texts it cannot read.
+void applyParameterText (TessalAudioProcessor& processor, const juce::String& id, const juce::String& text);
