@@ -194,12 +194,10 @@ TEST_F (EditorFixture, RefreshFollowsTheParameters)
     EXPECT_EQ (e.preDelayKnob->slider.getTextFromValue (e.preDelayKnob->slider.getValue()), "46 ms min");
 
     // A repeated snapshot serial changes nothing in the scope.
-    const auto hold = e.harmonicScope.tailHoldDb;
     e.harmonicScope.tailHoldDb[10] = 0.0f;
     e.timerCallback();
     EXPECT_EQ (e.harmonicScope.tailHoldDb[10], 0.0f);
     EXPECT_FALSE (e.firstFrame);
-    juce::ignoreUnused (hold);
 }
 
 TEST_F (EditorFixture, PresetBarBrowsing)
