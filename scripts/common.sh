@@ -12,7 +12,7 @@ TESSAL_PACKAGES=(
     cmake g++ make pkg-config ccache git
     juce-modules-source libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxcomposite-dev
-    libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth
+    libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils lilv-utils serdi
 )
 
 as_root() {
@@ -43,3 +43,10 @@ configure_and_build() {
     cmake -S "$TESSAL_ROOT" -B "$TESSAL_BUILD_DIR" -DCMAKE_BUILD_TYPE="$build_type" "$@"
     cmake --build "$TESSAL_BUILD_DIR" -j"$(nproc)"
 }
+
+# Where a user installation puts each piece; install-user.sh and uninstall.sh share the list.
+user_vst3="$HOME/.vst3/TESSAL.vst3"
+user_lv2="$HOME/.lv2/TESSAL.lv2"
+user_bin="$HOME/.local/bin"
+user_desktop_entry="${XDG_DATA_HOME:-$HOME/.local/share}/applications/tessal.desktop"
+user_programs=(TESSAL tessal-render tessal-snapshot)

@@ -1,29 +1,56 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Loads the freshly built bundle the way a VST3 host does and checks what the host sees.
+// Loads the freshly built bundles the way VST3 and LV2 hosts do and checks what a host sees.
 namespace
 {
-juce::File bundle() { return juce::File (TESSAL_VST3_BUNDLE); }
+constexpr auto lv2Uri = "https://corvane.audio/plugins/tessal";
 
-struct HostFixture : testing::Test
+struct HostFixture : testing::TestWithParam<const char*>
 {
-    juce::VST3PluginFormat format;
+    std::unique_ptr<juce::AudioPluginFormat> format;
     juce::OwnedArray<juce::PluginDescription> types;
     std::unique_ptr<juce::AudioPluginInstance> instance;
 
     void SetUp() override
     {
-        ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
-        format.findAllTypesForFile (types, bundle().getFullPathName());
+        if (juce::String (GetParam()) == "VST3")
+        {
+            const juce::File bundle (TESSAL_VST3_BUNDLE);
+            ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+            format = std::make_unique<juce::VST3PluginFormat>();
+            format->findAllTypesForFile (types, bundle.getFullPathName());
+        }
+        else
+        {
+            const juce::File bundle (TESSAL_LV2_BUNDLE);
+            ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+            format = std::make_unique<juce::LV2PluginFormat>();
+            format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false);
+            format->findAllTypesForFile (types, lv2Uri);
+        }
         ASSERT_EQ (types.size(), 1);
         juce::String error;
-        instance = format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
+        instance = format->createInstanceFromDescription (*types[0], 44100.0, 512, error);
         ASSERT_NE (instance, nullptr) << error;
     }
 
-    // The wrapper may add its own bypass parameter after ours; the plug-in's parameters come first.
-    juce::AudioProcessorParameter* param (int index) { return instance->getParameters()[index]; }
+    // LV2 carries plain values only: a host shows numbers, not the plug-in's texts, and the
+    // format has no category, version string or tail length for the host to read.
+    bool isLv2() const { return juce::String (GetParam()) == "LV2"; }
+    const char* text (const char* vst3, const char* lv2) const { return isLv2() ? lv2 : vst3; }
+
+    // LV2 passes parameter changes both ways with the audio: a host's values reach the plug-in,
+    // and restored values come back to the host, in a run.
+    void runOneBlock()
+    {
+        instance->prepareToPlay (44100.0, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        instance->processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
 
     juce::AudioProcessorParameter* paramNamed (const juce::String& name)
     {
@@ -35,20 +62,23 @@ struct HostFixture : testing::Test
 };
 } // namespace
 
-TEST_F (HostFixture, DescriptionShowsIdentity)
+TEST_P (HostFixture, DescriptionShowsIdentity)
 {
     const auto& d = *types[0];
     EXPECT_EQ (d.name, "TESSAL");
     EXPECT_EQ (d.manufacturerName, "Corvane Audio");
-    EXPECT_EQ (d.category, "Fx|Reverb");
-    EXPECT_EQ (d.version, "1.0.1");
-    EXPECT_EQ (d.pluginFormatName, "VST3");
+    EXPECT_EQ (d.pluginFormatName, GetParam());
+    if (! isLv2())
+    {
+        EXPECT_EQ (d.category, "Fx|Reverb");
+        EXPECT_EQ (d.version, "1.0.1");
+    }
     EXPECT_FALSE (d.isInstrument);
     EXPECT_EQ (d.numInputChannels, 2);
     EXPECT_EQ (d.numOutputChannels, 2);
 }
 
-TEST_F (HostFixture, BusLayoutsStereoOnly)
+TEST_P (HostFixture, BusLayoutsStereoOnly)
 {
     using Set = juce::AudioChannelSet;
     const auto layout = [] (Set in, Set out)
@@ -65,72 +95,89 @@ TEST_F (HostFixture, BusLayoutsStereoOnly)
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
 }
 
-TEST_F (HostFixture, ParametersInLayoutOrderWithDefaultTexts)
+TEST_P (HostFixture, ParametersInLayoutOrderWithDefaultTexts)
 {
-    const std::pair<const char*, const char*> expected[] = {
-        { "Type", "Plate" },           { "Pre-Delay", "30 ms" },   { "Size", "50%" },
-        { "Decay", "2.20 s" },         { "Damping", "7.0 kHz" },   { "Character", "50%" },
-        { "Modulation", "30%" },       { "Width", "100%" },        { "Low Cut", "120 Hz" },
-        { "High Cut", "11.0 kHz" },    { "Smart", "On" },          { "Smart Strength", "60%" },
-        { "Duck", "0%" },              { "Dry/Wet", "30%" },       { "Output Gain", "0.0 dB" },
+    struct Expected
+    {
+        const char *name, *vst3Text, *lv2Value;
+    };
+    const Expected expected[] = {
+        { "Type", "Plate", "Plate" },           { "Pre-Delay", "30 ms", "30" },    { "Size", "50%", "0.5" },
+        { "Decay", "2.20 s", "2.2" },           { "Damping", "7.0 kHz", "7000" },  { "Character", "50%", "0.5" },
+        { "Modulation", "30%", "0.3" },         { "Width", "100%", "1" },          { "Low Cut", "120 Hz", "120" },
+        { "High Cut", "11.0 kHz", "11000" },    { "Smart", "On", "On" },           { "Smart Strength", "60%", "0.6" },
+        { "Duck", "0%", "0" },                  { "Dry/Wet", "30%", "0.3" },       { "Output Gain", "0.0 dB", "0" },
     };
     const auto& params = instance->getParameters();
-    ASSERT_GE (params.size(), 15);
+    ASSERT_EQ (params.size(), 16); // ours and the wrapper's bypass switch
+    if (isLv2())
+    {
+        // JUCE's LV2 host lists parameters in its own order: find each by name.
+        for (const auto& e : expected)
+        {
+            auto* p = paramNamed (e.name);
+            ASSERT_NE (p, nullptr) << e.name;
+            EXPECT_EQ (p->getCurrentValueAsText(), e.lv2Value) << e.name;
+        }
+        EXPECT_NE (paramNamed ("Bypass"), nullptr);
+        return;
+    }
     for (int i = 0; i < 15; ++i)
     {
-        EXPECT_EQ (params[i]->getName (100), expected[i].first) << i;
-        EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].second) << i;
+        EXPECT_EQ (params[i]->getName (100), expected[i].name) << i;
+        EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].vst3Text) << i;
     }
-    // Anything beyond our fifteen can only be the wrapper's own bypass switch.
-    for (int i = 15; i < params.size(); ++i)
-        EXPECT_EQ (params[i], instance->getBypassParameter());
+    EXPECT_EQ (params[15], instance->getBypassParameter());
 }
 
-TEST_F (HostFixture, ValueSetFromTextShowsBack)
+TEST_P (HostFixture, ValueSetFromTextShowsBack)
 {
     auto* decay = paramNamed ("Decay");
     ASSERT_NE (decay, nullptr);
-    decay->setValue (decay->getValueForText ("5 s"));
-    EXPECT_EQ (decay->getCurrentValueAsText(), "5.00 s");
+    decay->setValue (decay->getValueForText (text ("5 s", "5")));
+    EXPECT_EQ (decay->getCurrentValueAsText(), text ("5.00 s", "5"));
 
     auto* lowCut = paramNamed ("Low Cut");
     ASSERT_NE (lowCut, nullptr);
-    lowCut->setValue (lowCut->getValueForText ("off"));
-    EXPECT_EQ (lowCut->getCurrentValueAsText(), "Off");
+    lowCut->setValue (lowCut->getValueForText (text ("off", "20")));
+    EXPECT_EQ (lowCut->getCurrentValueAsText(), text ("Off", "20")); // 20 Hz is the Off position
 }
 
-TEST_F (HostFixture, TailAndLatency)
+TEST_P (HostFixture, TailAndLatency)
 {
-    EXPECT_NEAR (instance->getTailLengthSeconds(), 3.09, 1.0e-3);
+    EXPECT_NEAR (instance->getTailLengthSeconds(), isLv2() ? 0.0 : 3.09, 1.0e-3);
     EXPECT_EQ (instance->getLatencySamples(), 0);
 }
 
-TEST_F (HostFixture, StateSavedAndRestoredThroughTheHost)
+TEST_P (HostFixture, StateSavedAndRestoredThroughTheHost)
 {
     auto* decay = paramNamed ("Decay");
     auto* mix = paramNamed ("Dry/Wet");
     ASSERT_NE (decay, nullptr);
     ASSERT_NE (mix, nullptr);
-    decay->setValue (decay->getValueForText ("7.5 s"));
-    mix->setValue (mix->getValueForText ("80%"));
+    decay->setValue (decay->getValueForText (text ("7.5 s", "7.5")));
+    mix->setValue (mix->getValueForText (text ("80%", "0.8")));
+    runOneBlock();
 
     juce::MemoryBlock state;
     instance->getStateInformation (state);
     ASSERT_GT (state.getSize(), 0u);
 
-    decay->setValue (decay->getValueForText ("1 s"));
-    mix->setValue (mix->getValueForText ("10%"));
+    decay->setValue (decay->getValueForText (text ("1 s", "1")));
+    mix->setValue (mix->getValueForText (text ("10%", "0.1")));
+    runOneBlock();
     instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    runOneBlock();
 
-    EXPECT_EQ (decay->getCurrentValueAsText(), "7.50 s");
-    EXPECT_EQ (mix->getCurrentValueAsText(), "80%");
+    EXPECT_EQ (decay->getCurrentValueAsText(), text ("7.50 s", "7.5"));
+    EXPECT_EQ (mix->getCurrentValueAsText(), text ("80%", "0.8"));
 }
 
-TEST_F (HostFixture, AudioPassesThroughAProcessCall)
+TEST_P (HostFixture, AudioPassesThroughAProcessCall)
 {
     auto* mix = paramNamed ("Dry/Wet");
     ASSERT_NE (mix, nullptr);
-    mix->setValue (mix->getValueForText ("0%")); // dry only: what goes in must come out
+    mix->setValue (mix->getValueForText (text ("0%", "0"))); // dry only: what goes in must come out
 
     constexpr int blockSize = 512;
     instance->setPlayConfigDetails (2, 2, 44100.0, blockSize);
@@ -155,3 +202,5 @@ TEST_F (HostFixture, AudioPassesThroughAProcessCall)
     EXPECT_GT (buffer.getMagnitude (0, blockSize), 0.4f);
     instance->releaseResources();
 }
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostFixture, testing::Values ("VST3", "LV2"), [] (const testing::TestParamInfo<const char*>& format) { return std::string (format.param); });

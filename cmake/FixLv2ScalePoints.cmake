@@ -1,0 +1,31 @@
+# JUCE 7.0.5's LV2 client writes the scale points of a choice parameter as normalised values
+# (0, 0.5, 1) while declaring the parameter's plain range (0..2): hosts would label and set the
+# wrong choice. Choice parameters count 0, 1, 2..., so each point's value becomes its index.
+# Usage: cmake -DTTL=path/to/dsp.ttl -P FixLv2ScalePoints.cmake
+file(READ "${TTL}" text)
+string(REPLACE ";" "<semicolon>" text "${text}")
+string(REPLACE "\n\n" ";" blocks "${text}")
+
+set(fixed "")
+foreach(block IN LISTS blocks)
+    if(block MATCHES "lv2:enumeration" AND block MATCHES "lv2:minimum 0 <semicolon>" AND block MATCHES "lv2:maximum ([0-9]+)[\t ]")
+        set(result "${block}")
+        set(index 0)
+        string(FIND "${result}" "rdf:value " position)
+        while(NOT position EQUAL -1)
+            string(SUBSTRING "${result}" 0 ${position} head)
+            string(SUBSTRING "${result}" ${position} -1 tail)
+            string(REGEX REPLACE "^rdf:value [0-9.e+-]+" "rdf:VALUE ${index}" tail "${tail}")
+            set(result "${head}${tail}")
+            math(EXPR index "${index} + 1")
+            string(FIND "${result}" "rdf:value " position)
+        endwhile()
+        string(REPLACE "rdf:VALUE " "rdf:value " result "${result}")
+        set(block "${result}")
+    endif()
+    list(APPEND fixed "${block}")
+endforeach()
+
+string(REPLACE ";" "\n\n" text "${fixed}")
+string(REPLACE "<semicolon>" ";" text "${text}")
+file(WRITE "${TTL}" "${text}")

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Reads the built LV2 bundle with LV2's own tools, not JUCE's: lilv (lv2ls, lv2info) must find the
+# plug-in with its name, maker and stereo audio ports, and the bundle's data, parsed by serd, must
+# declare the fifteen parameters in order (JUCE's LV2 client exposes them as patch parameters).
+set -euo pipefail
+bundle="$(cd "$1" && pwd)"
+uri="https://corvane.audio/plugins/tessal"
+export LV2_PATH="$(dirname "$bundle")"
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+lv2ls | grep -qx "$uri" || fail "lv2ls does not list $uri"
+info="$(lv2info "$uri")"
+grep -qE '^\s*Name:\s+TESSAL$' <<< "$info" || fail "lv2info shows no name TESSAL"
+grep -qE '^\s*Author:\s+Corvane Audio$' <<< "$info" || fail "lv2info shows no author Corvane Audio"
+
+# Each port is a block; count the audio ports by direction.
+ports() {
+    awk -v dir="$1" '/^\tPort [0-9]+:/ { if (audio && io) n++; audio = 0; io = 0 }
+                     /lv2core#AudioPort/ { audio = 1 }
+                     $0 ~ "lv2core#" dir "Port" { io = 1 }
+                     END { if (audio && io) n++; print n + 0 }' <<< "$info"
+}
+[ "$(ports Input)" = 2 ] || fail "expected 2 audio inputs, lv2info shows $(ports Input)"
+[ "$(ports Output)" = 2 ] || fail "expected 2 audio outputs, lv2info shows $(ports Output)"
+
+triples="$(serdi -i turtle -o ntriples "$bundle/dsp.ttl")"
+labels=""
+for parameter in $(awk -v p="<$uri>" '$1 == p && $2 == "<http://lv2plug.in/ns/ext/patch#writable>" { print $3 }' <<< "$triples"); do
+    label="$(awk -v p="$parameter" '$1 == p && $2 == "<http://www.w3.org/2000/01/rdf-schema#label>"' <<< "$triples" | sed 's/^[^"]*"\(.*\)".*$/\1/')"
+    labels+="$label;"
+done
+expected="Type;Pre-Delay;Size;Decay;Damping;Character;Modulation;Width;Low Cut;High Cut;Smart;Smart Strength;Duck;Dry/Wet;Output Gain;"
+[ "$labels" = "$expected" ] || fail "parameters read from the bundle: $labels"
+echo "lv2ls/lv2info find TESSAL by Corvane Audio with 2 audio inputs and 2 outputs; 15 parameters declared"
