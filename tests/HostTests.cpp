@@ -11,6 +11,8 @@ struct HostFixture : testing::TestWithParam<const char*>
     std::unique_ptr<juce::AudioPluginFormat> format;
     juce::OwnedArray<juce::PluginDescription> types;
     std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::TemporaryFile emptyHome;
+    juce::String savedHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
 
     void SetUp() override
     {
@@ -25,7 +27,10 @@ struct HostFixture : testing::TestWithParam<const char*>
         {
             const juce::File bundle (TESSAL_LV2_BUNDLE);
             ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+            // The LV2 host also scans ~/.lv2, where an installed copy would win: look only at the build.
+            setenv ("HOME", emptyHome.getFile().getFullPathName().toRawUTF8(), 1);
             format = std::make_unique<juce::LV2PluginFormat>();
+            setenv ("HOME", savedHome.toRawUTF8(), 1);
             format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false);
             format->findAllTypesForFile (types, lv2Uri);
         }
@@ -171,6 +176,17 @@ TEST_P (HostFixture, StateSavedAndRestoredThroughTheHost)
 
     EXPECT_EQ (decay->getCurrentValueAsText(), text ("7.50 s", "7.5"));
     EXPECT_EQ (mix->getCurrentValueAsText(), text ("80%", "0.8"));
+}
+
+TEST_P (HostFixture, EditorOpensWithThePanelsProportions)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    ASSERT_GT (editor->getHeight(), 0);
+    EXPECT_GE (editor->getWidth(), 440); // never below the smallest zoom
+    EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 1100.0 / 690.0, 0.02);
+    editor.reset();
 }
 
 TEST_P (HostFixture, AudioPassesThroughAProcessCall)
