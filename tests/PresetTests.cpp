@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -197,6 +198,29 @@ TEST_F (Presets, FolderAndListing)
     EXPECT_EQ (processor.getUserPresetNames(), expected);
 }
 
+TEST_F (Presets, ListingShowsOnlyPresetsAndSkipsHugeFiles)
+{
+    const auto dir = folder();
+    ASSERT_TRUE (processor.saveUserPreset ("Real One"));
+    for (int i = 0; i < 3000; ++i)
+        dir.getChildFile ("clutter " + juce::String (i) + ".tspreset").replaceWithText ("not xml at all");
+    dir.getChildFile ("Other XML.tspreset").replaceWithText ("<?xml version=\"1.0\"?>\n<Session tempo=\"120\"/>");
+    dir.getChildFile ("Empty Preset.tspreset").replaceWithText ("<TessalPreset name=\"x\"/>");
+    // 4 GB that would have to be read to be parsed: sparse, so it costs no disk.
+    const auto huge = dir.getChildFile ("Huge.tspreset");
+    huge.replaceWithText ("<TessalPreset name=\"Huge\"><P id=\"decay\" v=\"5\"/>");
+    std::filesystem::resize_file (huge.getFullPathName().toStdString(), std::uintmax_t { 4 } << 30);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String> { "Real One" });
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << "listing 3000 small files took too long";
+
+    // Loading or importing the huge file refuses it without reading it.
+    EXPECT_FALSE (processor.loadUserPreset ("Huge"));
+    juce::String imported;
+    EXPECT_FALSE (processor.importPresetFile (huge, imported));
+}
+
 TEST_F (Presets, SavedFilesAndNames)
 {
     set ("decay", 5.0f);
@@ -249,7 +273,9 @@ TEST_F (Presets, ReadingRules)
         FactoryPreset preset { "before", "User", { { "mix", 1.0f } } };
         EXPECT_EQ (processor.readPresetXml (*xml, preset), c.isPreset) << c.xml;
         if (! c.isPreset && ! juce::String (c.xml).contains ("TessalPreset"))
+        {
             EXPECT_EQ (preset.name, "before") << c.xml;
+        }
     }
 
     // Only decay: decay 5 s, the rest at defaults; a "v" that is not a number reads 0 and clamps.

@@ -7,6 +7,28 @@ namespace
 const juce::String presetExtension = ".tspreset";
 const juce::String presetRootTag = "TessalPreset";
 const juce::String presetFormatVersion = "1.0.1";
+
+// A preset file is about 1 KB; anything far larger is not one, and is never read whole.
+constexpr juce::int64 maxPresetFileBytes = 64 * 1024;
+
+std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
+{
+    const auto size = file.getSize();
+    if (size <= 0 || size > maxPresetFileBytes)
+        return {};
+    return juce::parseXML (file);
+}
+
+// Listing reads only a file's first bytes to pass over other files quickly.
+bool startsLikePreset (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return false;
+    char head[1024];
+    const auto read = stream.read (head, (int) sizeof (head));
+    return read > 0 && juce::String::fromUTF8 (head, read).containsIgnoreCase ("<" + presetRootTag);
+}
 } // namespace
 
 void TessalAudioProcessor::applyPreset (const FactoryPreset& preset)
@@ -32,9 +54,15 @@ juce::File TessalAudioProcessor::getUserPresetsDirectory() const
 std::vector<juce::String> TessalAudioProcessor::getUserPresetNames() const
 {
     std::vector<juce::String> names;
+    FactoryPreset preset;
     for (const auto& entry : juce::RangedDirectoryIterator (getUserPresetsDirectory(), false, "*" + presetExtension,
                                                             juce::File::findFiles))
-        names.push_back (entry.getFile().getFileNameWithoutExtension());
+    {
+        const auto file = entry.getFile();
+        const auto xml = startsLikePreset (file) ? parsePresetFile (file) : nullptr;
+        if (xml != nullptr && readPresetXml (*xml, preset))
+            names.push_back (file.getFileNameWithoutExtension());
+    }
     std::sort (names.begin(), names.end(), [] (const juce::String& a, const juce::String& b) { return a.compareNatural (b) < 0; });
     return names;
 }
@@ -79,7 +107,7 @@ bool TessalAudioProcessor::saveUserPreset (const juce::String& name) const
 
 bool TessalAudioProcessor::loadUserPreset (const juce::String& name)
 {
-    const auto xml = juce::parseXML (getUserPresetFile (name));
+    const auto xml = parsePresetFile (getUserPresetFile (name));
     FactoryPreset preset;
     if (xml == nullptr || ! readPresetXml (*xml, preset))
         return false;
@@ -89,7 +117,7 @@ bool TessalAudioProcessor::loadUserPreset (const juce::String& name)
 
 bool TessalAudioProcessor::importPresetFile (const juce::File& file, juce::String& userBankName)
 {
-    const auto xml = juce::parseXML (file);
+    const auto xml = parsePresetFile (file);
     FactoryPreset preset;
     if (xml == nullptr || ! readPresetXml (*xml, preset))
         return false;
