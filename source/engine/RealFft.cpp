@@ -18,6 +18,13 @@ static std::mutex& plannerMutex()
     return mutex;
 }
 
+// FFTW keeps what its planner learnt until told to forget it. When the plug-in module is unloaded
+// (or the process ends), every plan is gone and that memory is handed back.
+static struct PlannerMemory
+{
+    ~PlannerMemory() { fftwf_cleanup(); }
+} plannerMemory;
+
 struct RealFft::Backend
 {
     float* time = nullptr;
