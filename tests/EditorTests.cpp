@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <sys/stat.h>
+#include <thread>
 
 #include "ImageTestHelpers.h"
 #include "editor/TessalAudioProcessorEditor.h"
@@ -198,6 +201,53 @@ TEST_F (EditorFixture, RefreshFollowsTheParameters)
     e.timerCallback();
     EXPECT_EQ (e.harmonicScope.tailHoldDb[10], 0.0f);
     EXPECT_FALSE (e.firstFrame);
+}
+
+// As in a host: the audio thread runs blocks while the message thread refreshes and paints the
+// editor and automates parameters. Run under ThreadSanitizer this shows the hand-over is race-free.
+TEST_F (EditorFixture, RefreshWhileAudioRunsOnAnotherThread)
+{
+    constexpr int blockSize = 256;
+    processor->prepareToPlay (48000.0, blockSize);
+    auto& e = open();
+    std::atomic<bool> stop { false }, allFinite { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+        while (! stop)
+        {
+            for (int i = 0; i < blockSize; ++i, phase += 2.0 * juce::MathConstants<double>::pi * 261.63 / 48000.0)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, static_cast<float> (0.3 * std::sin (phase)));
+            processor->processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        allFinite = false;
+            ++blocks;
+        }
+    });
+
+    const auto end = juce::Time::getMillisecondCounter() + 3000;
+    for (int tick = 0; juce::Time::getMillisecondCounter() < end; ++tick)
+    {
+        set (*processor, "decay", tick % 2 == 0 ? 2.0f : 6.0f);
+        set (*processor, "strength", tick % 3 == 0 ? 0.3f : 0.9f);
+        e.timerCallback();
+        if (tick % 10 == 0)
+            e.createComponentSnapshot (e.getLocalBounds(), true, 0.5f); // meters read the peaks
+        pump (5);
+    }
+    stop = true;
+    audio.join();
+
+    EXPECT_TRUE (allFinite);
+    EXPECT_GT (blocks.load(), 100);
+    EXPECT_GT (e.lastSerial, 0) << "no SMART snapshot reached the editor";
+    EXPECT_EQ (e.noteReadout.noteText, "C4");
 }
 
 TEST_F (EditorFixture, PresetBarBrowsing)
