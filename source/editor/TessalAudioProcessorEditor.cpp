@@ -144,10 +144,9 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
 
     // The preset bar shows the last choice again without applying it.
     bankBox.clear();
-    const auto banks = getFactoryPresetCategories();
+    const auto banks = getPresetBanks();
     for (size_t i = 0; i < banks.size(); ++i)
         bankBox.addItem (banks[i], (int) i + 1);
-    bankBox.addItem ("User", (int) banks.size() + 1);
     bankBox.setSelectedItemIndex (juce::jlimit (0, bankBox.getNumItems() - 1, processor.currentBankIndex), juce::dontSendNotification);
     populatePresetBox();
     for (int i = 0; i < presetBox.getNumItems(); ++i)

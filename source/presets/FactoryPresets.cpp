@@ -17,6 +17,13 @@ std::vector<juce::String> getFactoryPresetCategories()
     return { "Vocals", "Drums", "Instruments", "Ambient", "Vintage", "FX" };
 }
 
+std::vector<juce::String> getPresetBanks()
+{
+    auto banks = getFactoryPresetCategories();
+    banks.push_back ("User");
+    return banks;
+}
+
 // Real values in each parameter's unit: type 0 Room, 1 Plate, 2 Spring; smart 1 on, 0 off.
 // clang-format off
 std::vector<FactoryPreset> getFactoryPresets()

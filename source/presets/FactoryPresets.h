@@ -18,5 +18,8 @@ struct FactoryPreset
 // The six factory banks, in the preset bar's order.
 std::vector<juce::String> getFactoryPresetCategories();
 
+// Every bank of the preset bar, in its order: the factory banks, then "User".
+std::vector<juce::String> getPresetBanks();
+
 // The 30 factory presets, bank by bank.
 std::vector<FactoryPreset> getFactoryPresets();

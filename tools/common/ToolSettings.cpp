@@ -47,9 +47,8 @@ int distance (const juce::String& a, const juce::String& b)
 // An editor opened afterwards shows the preset in its bar, as if it had been chosen there.
 void showInPresetBar (TessalAudioProcessor& processor, const juce::String& bank, const juce::String& name)
 {
-    const auto banks = getFactoryPresetCategories();
-    const auto found = std::find (banks.begin(), banks.end(), bank);
-    processor.currentBankIndex = (int) (found - banks.begin()); // past the factory banks: "User"
+    const auto banks = getPresetBanks();
+    processor.currentBankIndex = (int) (std::find (banks.begin(), banks.end(), bank) - banks.begin());
     processor.currentPresetName = name;
 }
 } // namespace
