@@ -4,42 +4,17 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <csignal>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "TemporaryHome.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
 {
-// Points the user's home (and so the application-data folder) at a fresh temporary folder.
-struct TemporaryHome
-{
-    juce::File folder = juce::File::createTempFile ("home");
-    juce::String savedHome = std::getenv ("HOME"), savedConfig;
-    bool hadConfig = std::getenv ("XDG_CONFIG_HOME") != nullptr;
-
-    TemporaryHome()
-    {
-        if (hadConfig)
-            savedConfig = std::getenv ("XDG_CONFIG_HOME");
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome()
-    {
-        setenv ("HOME", savedHome.toRawUTF8(), 1);
-        if (hadConfig)
-            setenv ("XDG_CONFIG_HOME", savedConfig.toRawUTF8(), 1);
-        else
-            unsetenv ("XDG_CONFIG_HOME");
-        chmod (folder.getFullPathName().toRawUTF8(), 0700);
-        folder.deleteRecursively();
-    }
-};
-
 // Makes a folder refuse new entries for as long as it lives: by its permission bits, or, for root
 // (which ignores them), by the file system's immutable flag.
 struct ReadOnlyFolder
@@ -75,6 +50,24 @@ struct ReadOnlyFolder
         close (fd);
         return ok;
     }
+};
+
+// Lets this process write files no larger than `bytes`, as a disk about to fill up would: writes
+// beyond the limit are cut short, then refused.
+struct FileSizeLimit
+{
+    rlimit saved {};
+
+    explicit FileSizeLimit (rlim_t bytes)
+    {
+        std::signal (SIGXFSZ, SIG_IGN);
+        getrlimit (RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limited);
+    }
+
+    ~FileSizeLimit() { setrlimit (RLIMIT_FSIZE, &saved); }
 };
 
 struct Presets : testing::Test
@@ -344,4 +337,31 @@ TEST_F (Presets, FailedSaveLeavesTheOldFileIntact)
     }
     EXPECT_EQ (file.loadFileAsString(), before);
     EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String> { "Keep" });
+}
+
+TEST_F (Presets, SaveOntoAFillingDiskKeepsTheOldFileAndLeavesNoPartialOne)
+{
+    set ("decay", 4.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Keep"));
+    const auto file = folder().getChildFile ("Keep.tspreset");
+    const auto before = file.loadFileAsString();
+    ASSERT_GT (before.length(), 400);
+
+    const juce::TemporaryFile elsewhere (".tspreset");
+    ASSERT_TRUE (file.copyFileTo (elsewhere.getFile()));
+
+    set ("decay", 9.0f);
+    juce::String name;
+    {
+        // Room for half a preset: the write is cut short part-way, with no error on that write.
+        const FileSizeLimit diskFull (256);
+        EXPECT_FALSE (processor.saveUserPreset ("Keep"));
+        EXPECT_FALSE (processor.saveUserPreset ("Brand New"));
+        EXPECT_TRUE (processor.importPresetFile (elsewhere.getFile(), name)); // applied, though no copy is kept
+    }
+    EXPECT_EQ (file.loadFileAsString(), before);
+    const auto left = folder().findChildFiles (juce::File::findFiles, false, "*");
+    ASSERT_EQ (left.size(), 1) << left.getLast().getFileName();
+    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String> { "Keep" });
+    EXPECT_FLOAT_EQ (value ("decay"), 4.0f);
 }

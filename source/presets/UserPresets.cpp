@@ -29,6 +29,24 @@ bool startsLikePreset (const juce::File& file)
     const auto read = stream.read (head, (int) sizeof (head));
     return read > 0 && juce::String::fromUTF8 (head, read).containsIgnoreCase ("<" + presetRootTag);
 }
+
+// Written beside the target and swapped in only when all of it reached the disk: a disk that
+// fills up cuts a write short without an error, so the written size is checked too.
+bool writePresetFile (const juce::XmlElement& xml, const juce::File& target)
+{
+    const auto text = xml.toString();
+    const auto bytes = text.getNumBytesAsUTF8();
+    juce::TemporaryFile temporary (target);
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! out.write (text.toRawUTF8(), bytes))
+            return false;
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.getFile().getSize() == (juce::int64) bytes && temporary.overwriteTargetFileWithTemporary();
+}
 } // namespace
 
 void TessalAudioProcessor::applyPreset (const FactoryPreset& preset)
@@ -101,8 +119,7 @@ bool TessalAudioProcessor::saveUserPreset (const juce::String& name) const
             child->setAttribute ("id", parameter->getParameterID());
             child->setAttribute ("v", static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())));
         }
-    // Written beside the target and swapped in only when complete.
-    return root.writeTo (getUserPresetFile (name));
+    return writePresetFile (root, getUserPresetFile (name));
 }
 
 bool TessalAudioProcessor::loadUserPreset (const juce::String& name)
@@ -128,7 +145,7 @@ bool TessalAudioProcessor::importPresetFile (const juce::File& file, juce::Strin
     {
         // The copy keeps everything the file held, even what this version does not read.
         xml->setAttribute ("name", userBankName);
-        xml->writeTo (target);
+        writePresetFile (*xml, target);
     }
     applyPreset (preset);
     return true;
