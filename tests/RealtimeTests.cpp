@@ -116,6 +116,8 @@ TEST (Realtime, SoakAcrossRatesAndBlockSizes)
     const double seconds = juce::SystemStats::getEnvironmentVariable ("TESSAL_SOAK_SECONDS", "0.25").getDoubleValue();
     juce::Random random (20261212);
     long allocations = 0;
+    double audioSeconds = 0.0;
+    float overallLargest = 0.0f;
     for (double fs : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
         for (int blockSize : { 1, 17, 64, 512, 4096, 8192 })
         {
@@ -160,6 +162,11 @@ TEST (Realtime, SoakAcrossRatesAndBlockSizes)
             }
             EXPECT_TRUE (finite) << fs << " Hz, blocks of " << blockSize;
             EXPECT_LT (largest, 64.0f) << fs << " Hz, blocks of " << blockSize;
+            audioSeconds += blocks * blockSize / fs;
+            overallLargest = std::max (overallLargest, largest);
         }
     EXPECT_EQ (allocations, 0);
+    // The long run's report.
+    std::printf ("soak: %.1f s of stereo audio in 30 runs, largest output %.2f, %ld allocations\n",
+                 audioSeconds, (double) overallLargest, allocations);
 }
