@@ -183,3 +183,19 @@ TEST_F (StateFixture, UnknownChildrenAndAttributesAreCarriedHarmlessly)
     EXPECT_FLOAT_EQ (value ("decay"), 3.0f);
     EXPECT_EQ (processor.getParameters().size(), 15);
 }
+
+TEST_F (StateFixture, DamagedValuesReadBackAsTheyAreSaved)
+{
+    // A value that is not a finite number returns its parameter to the default; an attribute
+    // given twice keeps its last value, as the saved block will.
+    restore (wrap (R"(<PARAMETERS><PARAM id="decay" value="nan"/><PARAM id="mix" value="-inf"/>)"
+                   R"(<PARAM id="width" value="inf"/><PARAM id="size" value="0.2" value="0.7"/></PARAMETERS>)"));
+    EXPECT_FLOAT_EQ (value ("decay"), 2.2f);
+    EXPECT_FLOAT_EQ (value ("mix"), 0.3f);
+    EXPECT_FLOAT_EQ (value ("width"), 1.0f);
+    EXPECT_FLOAT_EQ (value ("size"), 0.7f);
+
+    const auto values = allValues();
+    restore (save());
+    EXPECT_EQ (allValues(), values);
+}

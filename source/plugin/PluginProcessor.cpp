@@ -127,12 +127,33 @@ void TessalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
         copyXmlToBinary (*xml, destData);
 }
 
+namespace
+{
+// A damaged block is made plain before use, so that what is restored is what the next save
+// writes: an attribute given twice keeps its last value (as the XML writer would), and a
+// parameter value that is not a finite number is dropped, returning that parameter to its default.
+std::unique_ptr<juce::XmlElement> plainStateXml (const juce::XmlElement& source)
+{
+    auto xml = std::make_unique<juce::XmlElement> (source.getTagName());
+    for (int i = 0; i < source.getNumAttributes(); ++i)
+        xml->setAttribute (source.getAttributeName (i), source.getAttributeValue (i));
+    if (xml->hasAttribute ("value") && ! std::isfinite (xml->getDoubleAttribute ("value")))
+        xml->removeAttribute ("value");
+    for (const auto* child : source.getChildIterator())
+        if (child->isTextElement())
+            xml->addChildElement (new juce::XmlElement (*child));
+        else
+            xml->addChildElement (plainStateXml (*child).release());
+    return xml;
+}
+} // namespace
+
 void TessalAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Anything unrecognised is ignored: a host may hand back a damaged or foreign block.
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+        parameters.replaceState (juce::ValueTree::fromXml (*plainStateXml (*xml)));
 }
 
 bool TessalAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
