@@ -286,6 +286,26 @@ TEST_F (Presets, ReadingRules)
     EXPECT_FLOAT_EQ (value ("mix"), 0.7f);
 }
 
+TEST_F (Presets, DamagedFilesAreRefusedAndBadNumbersIgnored)
+{
+    // JUCE's parser would never return from this text; it is refused before parsing.
+    set ("mix", 0.9f);
+    writeFile ("Stuck.tspreset", R"(<TessalPreset name="x"><P id="decay" v="5"/><?pi?>text</TessalPreset>)");
+    EXPECT_FALSE (processor.loadUserPreset ("Stuck"));
+    juce::String name;
+    EXPECT_FALSE (processor.importPresetFile (folder().getChildFile ("Stuck.tspreset"), name));
+    EXPECT_TRUE (processor.getUserPresetNames().empty());
+    EXPECT_FLOAT_EQ (value ("mix"), 0.9f);
+
+    // A value that is not a finite number is passed over: that parameter takes its default.
+    writeFile ("Odd.tspreset", R"(<?xml version="1.0"?><TessalPreset name="x"><P id="decay" v="nan"/>)"
+                               R"(<P id="mix" v="-inf"/><P id="size" v="0.8"/></TessalPreset>)");
+    ASSERT_TRUE (processor.loadUserPreset ("Odd"));
+    EXPECT_FLOAT_EQ (value ("decay"), 2.2f);
+    EXPECT_FLOAT_EQ (value ("mix"), 0.3f);
+    EXPECT_FLOAT_EQ (value ("size"), 0.8f);
+}
+
 TEST_F (Presets, ImportingCopiesInOnceAndApplies)
 {
     // A file from elsewhere is copied in under its own file name, keeping what this version ignores.

@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "editor/TessalAudioProcessorEditor.h"
+#include "plugin/XmlReading.h"
 
 #include <cmath>
 
@@ -151,7 +152,7 @@ std::unique_ptr<juce::XmlElement> plainStateXml (const juce::XmlElement& source)
 void TessalAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Anything unrecognised is ignored: a host may hand back a damaged or foreign block.
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseStateBlock (data, sizeInBytes);
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
         parameters.replaceState (juce::ValueTree::fromXml (*plainStateXml (*xml)));
 }

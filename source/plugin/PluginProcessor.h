@@ -44,6 +44,8 @@ public:
     std::vector<juce::String> getUserPresetNames() const;
     // Fills preset from a preset file's XML; true when it names at least one parameter.
     bool readPresetXml (const juce::XmlElement& xml, FactoryPreset& preset) const;
+    // The same from a file; false when it is no preset, damaged, or far too large to be one.
+    bool readPresetFile (const juce::File& file, FactoryPreset& preset) const;
 
     // The file steps of the preset bar.
     juce::File getUserPresetFile (const juce::String& name) const;

@@ -1,6 +1,7 @@
 // Presets on the processor: applying a record, and the user preset files.
 
 #include "plugin/PluginProcessor.h"
+#include "plugin/XmlReading.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
     const auto size = file.getSize();
     if (size <= 0 || size > maxPresetFileBytes)
         return {};
-    return juce::parseXML (file);
+    return parseXmlText (file.loadFileAsString());
 }
 
 // Listing reads only a file's first bytes to pass over other files quickly.
@@ -77,8 +78,7 @@ std::vector<juce::String> TessalAudioProcessor::getUserPresetNames() const
                                                             juce::File::findFiles))
     {
         const auto file = entry.getFile();
-        const auto xml = startsLikePreset (file) ? parsePresetFile (file) : nullptr;
-        if (xml != nullptr && readPresetXml (*xml, preset))
+        if (startsLikePreset (file) && readPresetFile (file, preset))
             names.push_back (file.getFileNameWithoutExtension());
     }
     std::sort (names.begin(), names.end(), [] (const juce::String& a, const juce::String& b) { return a.compareNatural (b) < 0; });
@@ -96,8 +96,9 @@ bool TessalAudioProcessor::readPresetXml (const juce::XmlElement& xml, FactoryPr
         if (! child->getTagName().equalsIgnoreCase ("P"))
             continue;
         const auto id = child->getStringAttribute ("id");
-        if (parameters.getParameter (id) != nullptr)
-            preset.values[id] = static_cast<float> (child->getDoubleAttribute ("v"));
+        const auto value = child->getDoubleAttribute ("v");
+        if (parameters.getParameter (id) != nullptr && std::isfinite (value))
+            preset.values[id] = static_cast<float> (value);
     }
     return ! preset.values.empty();
 }
@@ -122,11 +123,16 @@ bool TessalAudioProcessor::saveUserPreset (const juce::String& name) const
     return writePresetFile (root, getUserPresetFile (name));
 }
 
+bool TessalAudioProcessor::readPresetFile (const juce::File& file, FactoryPreset& preset) const
+{
+    const auto xml = parsePresetFile (file);
+    return xml != nullptr && readPresetXml (*xml, preset);
+}
+
 bool TessalAudioProcessor::loadUserPreset (const juce::String& name)
 {
-    const auto xml = parsePresetFile (getUserPresetFile (name));
     FactoryPreset preset;
-    if (xml == nullptr || ! readPresetXml (*xml, preset))
+    if (! readPresetFile (getUserPresetFile (name), preset))
         return false;
     applyPreset (preset);
     return true;

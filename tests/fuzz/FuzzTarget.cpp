@@ -21,6 +21,9 @@ struct FuzzSession
 FuzzSession* session = nullptr;
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     session = new FuzzSession();

@@ -58,9 +58,8 @@ void applyPresetByName (TessalAudioProcessor& processor, const juce::String& nam
     if (name.endsWithIgnoreCase (".tspreset") || name.containsChar ('/'))
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
-        const auto xml = juce::parseXML (file);
         FactoryPreset preset;
-        if (xml == nullptr || ! processor.readPresetXml (*xml, preset))
+        if (! processor.readPresetFile (file, preset))
             throw ToolFailure { "'" + file.getFullPathName() + "' is not a TESSAL preset" };
         processor.applyPreset (preset);
         return;
