@@ -7,14 +7,17 @@ bool onlyLeadingDeclaration (const juce::String& text)
     const auto first = text.indexOf ("<?");
     if (first < 0)
         return true;
-    const auto before = text.substring (0, first).trimStart();
-    const bool atStart = before.isEmpty() || before == juce::String::charToString (0xfeff);
-    return atStart && text.indexOf (first + 2, "<?") < 0;
+    return text.substring (0, first).trim().isEmpty() && text.indexOf (first + 2, "<?") < 0;
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t numBytes)
 {
+    if (data == nullptr || numBytes == 0 || numBytes > (size_t) std::numeric_limits<int>::max())
+        return {};
+    // Decodes UTF-16 by its byte-order mark, UTF-8 when valid, anything else as Windows-1252:
+    // always well-formed text.
+    const auto text = juce::String::createStringFromData (data, (int) numBytes);
     if (! onlyLeadingDeclaration (text))
         return {};
     return juce::parseXML (text);
@@ -29,5 +32,5 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
     const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
     if (length <= 0)
         return {};
-    return parseXmlText (juce::String::fromUTF8 (bytes + 8, std::min (sizeInBytes - 8, length)));
+    return parseXmlBytes (bytes + 8, (size_t) std::min (sizeInBytes - 8, length));
 }

@@ -2,10 +2,12 @@
 
 #include <juce_core/juce_core.h>
 
-// Reads the XML of state blocks and preset files, refusing what JUCE's parser cannot take:
-// a processing instruction ("<?...?>") followed by text inside an element makes it loop forever.
-// TESSAL writes only the declaration at the very start, so any other "<?" marks a damaged text.
-std::unique_ptr<juce::XmlElement> parseXmlText (const juce::String& text);
+// Reads the XML of state blocks and preset files, keeping from JUCE's parser what it cannot take
+// safely: bytes that are not valid UTF-8 taken as UTF-8 (it reads past the end of such text) are
+// decoded as Windows-1252 instead, as JUCE reads text files; and text with a processing
+// instruction ("<?...?>") anywhere but at the very start is refused (followed by text inside an
+// element, it makes the parser loop forever). TESSAL writes only the declaration at the start.
+std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t numBytes);
 
-// The framework's XML-in-binary state block (as copyXmlToBinary writes it), read through parseXmlText.
+// The framework's XML-in-binary state block (as copyXmlToBinary writes it), read through parseXmlBytes.
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);

@@ -17,7 +17,10 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
     const auto size = file.getSize();
     if (size <= 0 || size > maxPresetFileBytes)
         return {};
-    return parseXmlText (file.loadFileAsString());
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes))
+        return {};
+    return parseXmlBytes (bytes.getData(), bytes.getSize());
 }
 
 // Listing reads only a file's first bytes to pass over other files quickly.
