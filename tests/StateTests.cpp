@@ -199,3 +199,45 @@ TEST_F (StateFixture, DamagedValuesReadBackAsTheyAreSaved)
     restore (save());
     EXPECT_EQ (allValues(), values);
 }
+
+TEST_F (StateFixture, HostileBlocksNeitherCrashNorStall)
+{
+    struct Case
+    {
+        juce::String text;
+        bool refused;
+    };
+    // Entities that refer to themselves or double up forty times over: the parser resolves them
+    // in bounded time. Nesting this deep would overflow the stack of whichever thread the host
+    // restores state on; it is refused.
+    juce::String laughs = R"(<!DOCTYPE p [<!ENTITY a0 "ha">)";
+    for (int i = 1; i < 40; ++i)
+        laughs << "<!ENTITY a" << i << " \"&a" << (i - 1) << ";&a" << (i - 1) << ";\">";
+    laughs << R"(]><PARAMETERS><PARAM id="decay" value="3"/>&a39;</PARAMETERS>)";
+    const Case cases[] = {
+        { "<PARAMETERS>" + juce::String::repeatedString ("<PARAM>", 300000) + "</PARAMETERS>", true },
+        { R"(<!DOCTYPE p [<!ENTITY a "&a;">]><PARAMETERS><PARAM id="decay" value="3"/>&a;</PARAMETERS>)", false },
+        { laughs, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        setNonDefaults();
+        const auto before = allValues();
+        juce::MemoryBlock block;
+        {
+            juce::MemoryOutputStream out (block, false);
+            out.writeInt (0x21324356);
+            out.writeInt ((int) c.text.getNumBytesAsUTF8());
+            out << c.text;
+            out.writeByte (0);
+        }
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        restore (block);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0) << c.text.substring (0, 40);
+        if (c.refused)
+            EXPECT_EQ (allValues(), before) << c.text.substring (0, 40);
+        else
+            EXPECT_FLOAT_EQ (value ("decay"), 3.0f) << c.text.substring (0, 40);
+    }
+}

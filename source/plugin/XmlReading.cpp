@@ -2,6 +2,19 @@
 
 namespace
 {
+// The parser recurses once per level of nesting. TESSAL's texts hold about twenty elements; one
+// with hundreds is refused before it could nest deep enough to exhaust a thread's stack.
+constexpr int maxElements = 256;
+
+bool fewElements (const juce::String& text)
+{
+    int elements = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        if (p.getAndAdvance() == '<' && *p != '/' && ++elements > maxElements)
+            return false;
+    return true;
+}
+
 bool onlyLeadingDeclaration (const juce::String& text)
 {
     const auto first = text.indexOf ("<?");
@@ -18,7 +31,7 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t numByt
     // Decodes UTF-16 by its byte-order mark, UTF-8 when valid, anything else as Windows-1252:
     // always well-formed text.
     const auto text = juce::String::createStringFromData (data, (int) numBytes);
-    if (! onlyLeadingDeclaration (text))
+    if (! onlyLeadingDeclaration (text) || ! fewElements (text))
         return {};
     return juce::parseXML (text);
 }

@@ -7,6 +7,7 @@
 // decoded as Windows-1252 instead, as JUCE reads text files; and text with a processing
 // instruction ("<?...?>") anywhere but at the very start is refused (followed by text inside an
 // element, it makes the parser loop forever). TESSAL writes only the declaration at the start.
+// Text with hundreds of elements is refused too: the parser recurses once per level of nesting.
 std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t numBytes);
 
 // The framework's XML-in-binary state block (as copyXmlToBinary writes it), read through parseXmlBytes.
