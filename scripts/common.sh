@@ -3,6 +3,7 @@ set -euo pipefail
 
 TESSAL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TESSAL_BUILD_DIR="${TESSAL_BUILD_DIR:-$TESSAL_ROOT/build}"
+TESSAL_CHECK_BUILD_DIR="${TESSAL_CHECK_BUILD_DIR:-$TESSAL_ROOT/build-check}"
 export DEBIAN_FRONTEND=noninteractive
 # Lets ccache reuse objects between checkouts in different folders (CI builds a fresh clone).
 export CCACHE_BASEDIR="$TESSAL_ROOT"
@@ -12,7 +13,7 @@ TESSAL_PACKAGES=(
     cmake g++ make pkg-config ccache git
     juce-modules-source libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxcomposite-dev
-    libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils lilv-utils serdi
+    libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils lilv-utils serdi clang
 )
 
 as_root() {
@@ -36,12 +37,23 @@ install_missing_packages() {
     fi
 }
 
+# configure_and_build BUILD_DIR BUILD_TYPE [CMAKE_OPTION ...]
 configure_and_build() {
-    local build_type="$1"
-    shift
+    local build_dir="$1" build_type="$2"
+    shift 2
     bash "$TESSAL_ROOT/scripts/fetch-fonts.sh"
-    cmake -S "$TESSAL_ROOT" -B "$TESSAL_BUILD_DIR" -DCMAKE_BUILD_TYPE="$build_type" "$@"
-    cmake --build "$TESSAL_BUILD_DIR" -j"$(nproc)"
+    cmake -S "$TESSAL_ROOT" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" "$@"
+    cmake --build "$build_dir" -j"$(nproc)"
+}
+
+# run_ctest BUILD_DIR: the whole suite of that build. Editor and hosting tests want an X display;
+# a virtual one serves where there is none.
+run_ctest() {
+    if [ -z "${DISPLAY:-}" ]; then
+        (cd "$1" && xvfb-run -a -s "-screen 0 2560x1600x24" ctest --output-on-failure -j"$(nproc)")
+    else
+        (cd "$1" && ctest --output-on-failure -j"$(nproc)")
+    fi
 }
 
 # Where a user installation puts each piece; install-user.sh and uninstall.sh share the list.

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite with CTest.
+# Installs what is missing, builds everything and runs the whole test suite with CTest: first the
+# Release build, then the checking build (clang with AddressSanitizer and UndefinedBehaviorSanitizer:
+# the whole suite again, and each fuzzer for a bounded run). TESSAL_CHECKING_BUILD=0 skips the latter.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing_packages
-configure_and_build Release -DTESSAL_BUILD_TESTS=ON
+configure_and_build "$TESSAL_BUILD_DIR" Release -DTESSAL_BUILD_TESTS=ON
+run_ctest "$TESSAL_BUILD_DIR"
 
-cd "$TESSAL_BUILD_DIR"
-# Editor and hosting tests want an X display; a virtual one serves where there is none.
-if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 2560x1600x24" ctest --output-on-failure -j"$(nproc)"
-else
-    ctest --output-on-failure -j"$(nproc)"
+if [ "${TESSAL_CHECKING_BUILD:-1}" != 0 ]; then
+    # Line tables only: enough for the sanitizers' reports, and much quicker to build than full debug info.
+    CC=clang CXX=clang++ configure_and_build "$TESSAL_CHECK_BUILD_DIR" RelWithDebInfo -DTESSAL_FUZZERS=ON \
+        -DTESSAL_BUILD_BENCHMARKS=OFF -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG"
+    run_ctest "$TESSAL_CHECK_BUILD_DIR"
 fi

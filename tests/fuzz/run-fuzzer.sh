@@ -13,6 +13,6 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # -malloc_limit_mb catches a single unbounded allocation; -timeout a hang on one input.
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
+"$fuzzer" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=512 \
           -dict="$dictionary" -artifact_prefix="$findings/" -print_final_stats=1 \
           "$work" "$corpus"
