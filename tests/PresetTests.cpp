@@ -299,11 +299,12 @@ TEST_F (Presets, DamagedFilesAreRefusedAndBadNumbersIgnored)
 
     // A value that is not a finite number is passed over: that parameter takes its default.
     writeFile ("Odd.tspreset", R"(<?xml version="1.0"?><TessalPreset name="x"><P id="decay" v="nan"/>)"
-                               R"(<P id="mix" v="-inf"/><P id="size" v="0.8"/></TessalPreset>)");
+                               R"(<P id="mix" v="-inf"/><P id="size" v="0.8"/><P id="width" v="1e-3204901161"/></TessalPreset>)");
     ASSERT_TRUE (processor.loadUserPreset ("Odd"));
     EXPECT_FLOAT_EQ (value ("decay"), 2.2f);
     EXPECT_FLOAT_EQ (value ("mix"), 0.3f);
     EXPECT_FLOAT_EQ (value ("size"), 0.8f);
+    EXPECT_FLOAT_EQ (value ("width"), 1.0f);
 }
 
 TEST_F (Presets, ImportingCopiesInOnceAndApplies)

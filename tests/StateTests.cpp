@@ -186,14 +186,18 @@ TEST_F (StateFixture, UnknownChildrenAndAttributesAreCarriedHarmlessly)
 
 TEST_F (StateFixture, DamagedValuesReadBackAsTheyAreSaved)
 {
-    // A value that is not a finite number returns its parameter to the default; an attribute
-    // given twice keeps its last value, as the saved block will.
-    restore (wrap (R"(<PARAMETERS><PARAM id="decay" value="nan"/><PARAM id="mix" value="-inf"/>)"
-                   R"(<PARAM id="width" value="inf"/><PARAM id="size" value="0.2" value="0.7"/></PARAMETERS>)"));
+    // A value that is not a finite number (or whose exponent would overflow the number reader)
+    // returns its parameter to the default, as a zoom too long for the integer reader is dropped;
+    // an attribute given twice keeps its last value, as the saved block will.
+    restore (wrap (R"(<PARAMETERS uiScale="99999999999"><PARAM id="decay" value="nan"/><PARAM id="mix" value="-inf"/>)"
+                   R"(<PARAM id="width" value="inf"/><PARAM id="size" value="0.2" value="0.7"/>)"
+                   R"(<PARAM id="strength" value="0.9e-3204901161"/></PARAMETERS>)"));
     EXPECT_FLOAT_EQ (value ("decay"), 2.2f);
     EXPECT_FLOAT_EQ (value ("mix"), 0.3f);
     EXPECT_FLOAT_EQ (value ("width"), 1.0f);
     EXPECT_FLOAT_EQ (value ("size"), 0.7f);
+    EXPECT_FLOAT_EQ (value ("strength"), 0.6f);
+    EXPECT_FALSE (processor.parameters.state.hasProperty ("uiScale"));
 
     const auto values = allValues();
     restore (save());

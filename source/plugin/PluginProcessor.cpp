@@ -132,14 +132,17 @@ namespace
 {
 // A damaged block is made plain before use, so that what is restored is what the next save
 // writes: an attribute given twice keeps its last value (as the XML writer would), and a
-// parameter value that is not a finite number is dropped, returning that parameter to its default.
+// parameter value that is not a finite number is dropped, returning that parameter to its default
+// (as is a zoom too long for the integer reader).
 std::unique_ptr<juce::XmlElement> plainStateXml (const juce::XmlElement& source)
 {
     auto xml = std::make_unique<juce::XmlElement> (source.getTagName());
     for (int i = 0; i < source.getNumAttributes(); ++i)
         xml->setAttribute (source.getAttributeName (i), source.getAttributeValue (i));
-    if (xml->hasAttribute ("value") && ! std::isfinite (xml->getDoubleAttribute ("value")))
+    if (xml->hasAttribute ("value") && ! std::isfinite (readNumberAttribute (*xml, "value")))
         xml->removeAttribute ("value");
+    if (xml->hasAttribute ("uiScale") && ! fitsIntegerReader (xml->getStringAttribute ("uiScale")))
+        xml->removeAttribute ("uiScale");
     for (const auto* child : source.getChildIterator())
         if (child->isTextElement())
             xml->addChildElement (new juce::XmlElement (*child));

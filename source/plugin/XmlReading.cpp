@@ -22,7 +22,44 @@ bool onlyLeadingDeclaration (const juce::String& text)
         return true;
     return text.substring (0, first).trim().isEmpty() && text.indexOf (first + 2, "<?") < 0;
 }
+int longestDigitRun (const juce::String& text)
+{
+    int longest = 0, run = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        run = p.isDigit() ? run + 1 : 0;
+        longest = std::max (longest, run);
+    }
+    return longest;
+}
 } // namespace
+
+double readNumberAttribute (const juce::XmlElement& xml, juce::StringRef name, double defaultValue)
+{
+    if (! xml.hasAttribute (name))
+        return defaultValue;
+    const auto text = xml.getStringAttribute (name);
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c != 'e' && c != 'E')
+            continue;
+        auto exponent = p;
+        if (*exponent == '+' || *exponent == '-')
+            ++exponent;
+        int digits = 0;
+        while (exponent.isDigit() && digits < 5)
+            ++exponent, ++digits;
+        if (digits >= 5)
+            return std::numeric_limits<double>::quiet_NaN();
+    }
+    return text.getDoubleValue();
+}
+
+bool fitsIntegerReader (const juce::String& text)
+{
+    return longestDigitRun (text) < 10;
+}
 
 std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t numBytes)
 {

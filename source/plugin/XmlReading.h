@@ -12,3 +12,10 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t numByt
 
 // The framework's XML-in-binary state block (as copyXmlToBinary writes it), read through parseXmlBytes.
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
+
+// A number attribute read as XmlElement::getDoubleAttribute reads it (defaultValue when absent), but
+// NaN for a text with an exponent of five or more digits, which overflows JUCE's number reader.
+double readNumberAttribute (const juce::XmlElement& xml, juce::StringRef name, double defaultValue = 0.0);
+
+// True for an attribute text that JUCE's integer reader can take: no run of ten or more digits.
+bool fitsIntegerReader (const juce::String& text);

@@ -99,7 +99,7 @@ bool TessalAudioProcessor::readPresetXml (const juce::XmlElement& xml, FactoryPr
         if (! child->getTagName().equalsIgnoreCase ("P"))
             continue;
         const auto id = child->getStringAttribute ("id");
-        const auto value = child->getDoubleAttribute ("v");
+        const auto value = readNumberAttribute (*child, "v");
         if (parameters.getParameter (id) != nullptr && std::isfinite (value))
             preset.values[id] = static_cast<float> (value);
     }
