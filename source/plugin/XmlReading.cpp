@@ -22,6 +22,7 @@ bool onlyLeadingDeclaration (const juce::String& text)
         return true;
     return text.substring (0, first).trim().isEmpty() && text.indexOf (first + 2, "<?") < 0;
 }
+
 int longestDigitRun (const juce::String& text)
 {
     int longest = 0, run = 0;
@@ -48,9 +49,9 @@ double readNumberAttribute (const juce::XmlElement& xml, juce::StringRef name, d
         if (*exponent == '+' || *exponent == '-')
             ++exponent;
         int digits = 0;
-        while (exponent.isDigit() && digits < 5)
-            ++exponent, ++digits;
-        if (digits >= 5)
+        for (; exponent.isDigit() && digits < 5; ++exponent)
+            ++digits;
+        if (digits == 5)
             return std::numeric_limits<double>::quiet_NaN();
     }
     return text.getDoubleValue();
