@@ -41,7 +41,10 @@ public:
                 reference = factor;
         std::printf ("\n%-44s %14s %18s\n", "row", "x real time", "ratio to reference");
         for (const auto& [name, factor] : realtime)
-            std::printf ("%-44s %14.1f %18.3f\n", name.c_str(), factor, reference > 0.0 ? factor / reference : 0.0);
+            if (reference > 0.0)
+                std::printf ("%-44s %14.1f %18.3f\n", name.c_str(), factor, factor / reference);
+            else // the reference row was filtered out
+                std::printf ("%-44s %14.1f %18s\n", name.c_str(), factor, "-");
     }
 
 private:
