@@ -35,7 +35,7 @@ void decayingTail (benchmark::State& state, int type, Tail tail)
     const int blocks = (int) (tailSeconds * benchmarkRate) / benchmarkBlock;
     long subnormalSamples = 0;
 
-    auto processBlock = [&] (int block, bool silent)
+    auto runBlock = [&] (int block, bool silent)
     {
         const auto offset = (size_t) ((block * benchmarkBlock) % (noise.size() - benchmarkBlock));
         for (size_t i = 0; i < left.size(); ++i)
@@ -57,11 +57,11 @@ void decayingTail (benchmark::State& state, int type, Tail tail)
         state.PauseTiming();
         engine.prepare (benchmarkRate);
         for (int block = 0; block < (int) benchmarkRate / benchmarkBlock; ++block)
-            processBlock (block, false);
+            runBlock (block, false);
         state.ResumeTiming();
 
         for (int block = 0; block < blocks; ++block)
-            processBlock (block, tail != Tail::withSignal);
+            runBlock (block, tail != Tail::withSignal);
         benchmark::DoNotOptimize (left.data());
     }
     state.counters["x_realtime"] = benchmark::Counter ((double) state.iterations() * tailSeconds, benchmark::Counter::kIsRate);
