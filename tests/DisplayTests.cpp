@@ -140,11 +140,10 @@ TEST (Displays, StereoMeterSegments)
     EXPECT_EQ (StereoMeter::litSegments (1.0f), 20);
     EXPECT_EQ (StereoMeter::litSegments (0.5f), 17);
 
-    TessalAudioProcessor processor;
-    StereoMeter meter (processor);
+    StereoMeter meter;
     const auto segmentColours = [&] (float peak)
     {
-        processor.outputPeakL = peak;
+        meter.setPeaks (peak, 0.0f);
         const auto image = snapshotOf (meter, 24, 240);
         const float pitch = (240.0f - 6.0f) / 20.0f;
         std::vector<juce::Colour> colours;
@@ -279,14 +278,16 @@ TEST (Displays, HarmonicScopePartialsAndVeil)
 {
     HarmonicScope scope;
     scope.setSize (404, 234);
-    scope.tailHoldDb.fill (-120.0f);
-    scope.cutSmoothDb.fill (0.0f);
-    scope.shown.smartOn = true;
+    SmartHarmonicFilter::Snapshot snapshot;
+    snapshot.tailDb.fill (-120.0f);
+    snapshot.serial = 1;
     const auto partialAt = [&] (float hz)
     {
-        scope.shown.numPartials = 1;
-        scope.shown.partialHz[0] = hz;
-        scope.shown.partialWeight[0] = 2.0f; // draws like 1
+        snapshot.numPartials = 1;
+        snapshot.partialHz[0] = hz;
+        snapshot.partialWeight[0] = 2.0f; // draws like 1
+        ++snapshot.serial;
+        scope.update (snapshot, true);
         const auto image = snapshotOf (scope, 404, 234);
         return pixelsLike (image, Theme::cyan, { 10, 24, 384, 197 }, 40);
     };
@@ -294,14 +295,66 @@ TEST (Displays, HarmonicScopePartialsAndVeil)
     EXPECT_EQ (partialAt (40.0f), 0);
     EXPECT_EQ (partialAt (13000.0f), 0);
 
-    scope.shown.numPartials = 0;
+    // The veil follows the switch handed to update, whatever the snapshot says.
+    snapshot.numPartials = 0;
+    snapshot.smartOn = false;
+    ++snapshot.serial;
+    scope.update (snapshot, true);
     const auto on = snapshotOf (scope, 404, 234);
-    scope.shown.smartOn = false;
+    scope.update (snapshot, false);
     const auto off = snapshotOf (scope, 404, 234);
     const juce::Rectangle<int> plotCentre (100, 100, 200, 40);
     EXPECT_FALSE (identical (on, off));
-    EXPECT_GT (pixelsLike (off, Theme::textDim, plotCentre, 30), 20);  // the message
+    EXPECT_GT (pixelsLike (off, Theme::textDim, plotCentre, 30), 20); // the message
     EXPECT_EQ (pixelsLike (on, Theme::textDim, plotCentre, 30), 0);
+}
+
+TEST (Displays, HarmonicScopeBeforeTheFirstAnalysisIsEmpty)
+{
+    // The engine's record before any hop has serial 0 and every level at 0 dB, which would fill
+    // the whole plot: the scope shows an empty plot instead, and no veil while SMART is on.
+    HarmonicScope scope;
+    scope.update (SmartHarmonicFilter::Snapshot(), true);
+    const auto image = snapshotOf (scope, 404, 234);
+    const juce::Rectangle<int> plot (10, 24, 384, 197);
+    EXPECT_EQ (pixelsLike (image, Theme::accent, plot, 40), 0); // no heard line along the top
+    // The violet fill would tint the plot: there the well keeps its own near-neutral dark.
+    double blueExcess = 0.0;
+    for (int y = plot.getY(); y < plot.getBottom(); ++y)
+        for (int x = plot.getX(); x < plot.getRight(); ++x)
+            blueExcess += image.getPixelAt (x, y).getBlue() - image.getPixelAt (x, y).getGreen();
+    EXPECT_LT (blueExcess / (plot.getWidth() * plot.getHeight()), 10.0);
+    EXPECT_EQ (pixelsLike (image, Theme::textDim, { 100, 100, 200, 40 }, 30), 0); // no veil message
+}
+
+TEST (Displays, HarmonicScopeTailHoldFallsPerSnapshot)
+{
+    HarmonicScope scope;
+    SmartHarmonicFilter::Snapshot snapshot;
+    snapshot.tailDb.fill (-20.0f);
+    snapshot.cutDb.fill (-8.0f);
+    snapshot.serial = 1;
+    scope.update (snapshot, true); // the first analysis is taken as it is
+    EXPECT_EQ (scope.tailHoldDb[10], -20.0f);
+    EXPECT_EQ (scope.cutSmoothDb[10], -8.0f);
+
+    snapshot.tailDb.fill (-60.0f);
+    snapshot.cutDb.fill (0.0f);
+    for (int i = 1; i <= 16; ++i)
+    {
+        ++snapshot.serial;
+        scope.update (snapshot, true);
+        EXPECT_FLOAT_EQ (scope.tailHoldDb[10], std::max (-20.0f - 2.5f * (float) i, -60.0f)) << i;
+    }
+    EXPECT_FLOAT_EQ (scope.cutSmoothDb[10], -8.0f / 65536.0f);
+    scope.update (snapshot, true); // the same serial again: nothing moves
+    EXPECT_FLOAT_EQ (scope.tailHoldDb[10], -60.0f);
+    EXPECT_FLOAT_EQ (scope.cutSmoothDb[10], -8.0f / 65536.0f);
+
+    snapshot.tailDb.fill (-10.0f); // a rise shows at once
+    ++snapshot.serial;
+    scope.update (snapshot, true);
+    EXPECT_EQ (scope.tailHoldDb[10], -10.0f);
 }
 
 TEST (Displays, SmartSwitchStates)

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ImageTestHelpers.h"
+#include "editor/Faceplate.h"
 #include "editor/TessalAudioProcessorEditor.h"
 
 namespace
@@ -132,6 +133,100 @@ TEST_F (EditorFixture, LayoutFollowsThePlacementTable)
     EXPECT_EQ (e.decayKnob->slider.getTextBoxWidth(), 168);
 }
 
+TEST (LiveLevels, FallWhenTheHostStopsProcessing)
+{
+    // 512-sample blocks at 48 kHz: one every 10.667 ms. ROOM is still ringing out after a switch to PLATE.
+    LiveLevels live;
+    LiveLevels::Published published { 1, 512, 48000.0, { 0.5f, 0.25f, 0.2f, 3 } };
+    const double blockMs = 512.0 * 1000.0 / 48000.0;
+    EXPECT_FALSE (live.update (published, 1, 1000.0));
+    EXPECT_EQ (live.shown().outputL, 0.5f);
+
+    // Between blocks, and up to 100 ms without one, the published values stand.
+    EXPECT_FALSE (live.update (published, 1, 1099.0));
+    EXPECT_FALSE (live.isFalling());
+    EXPECT_EQ (live.shown().outputL, 0.5f);
+
+    // Then they fall from where they are, at the per-block rates, in time.
+    EXPECT_TRUE (live.update (published, 1, 1100.0));
+    EXPECT_EQ (live.shown().outputL, 0.5f);
+    EXPECT_FALSE (live.update (published, 1, 1100.0 + 20.0 * blockMs));
+    EXPECT_NEAR (live.shown().outputL, 0.5 * std::pow (0.92, 20.0), 1.0e-6);
+    EXPECT_NEAR (live.shown().outputR, 0.25 * std::pow (0.92, 20.0), 1.0e-6);
+    EXPECT_NEAR (live.shown().wet, 0.2 * std::pow (0.9, 20.0), 1.0e-6);
+    EXPECT_EQ (live.shown().activeAlgorithms, 3); // ROOM's lamp until the engine's release time has passed
+    live.update (published, 1, 1100.0 + 250.0);
+    EXPECT_EQ (live.shown().activeAlgorithms, 2);
+    live.update (published, 1, 1100.0 + 3000.0);
+    EXPECT_EQ (live.shown().outputL, 0.0f);
+    EXPECT_EQ (live.shown().wet, 0.0f);
+
+    // The next block takes over at once.
+    published.blockCount = 2;
+    EXPECT_FALSE (live.update (published, 1, 5000.0));
+    EXPECT_FALSE (live.isFalling());
+    EXPECT_EQ (live.shown().outputL, 0.5f);
+    EXPECT_EQ (live.shown().activeAlgorithms, 3);
+}
+
+TEST (LiveLevels, LongBlocksAndNoBlocksAtAll)
+{
+    // 8192 samples at 44.1 kHz take 186 ms: a gap of two blocks is needed before anything falls.
+    LiveLevels live;
+    const LiveLevels::Published published { 1, 8192, 44100.0, { 0.5f, 0.5f, 0.5f, 2 } };
+    live.update (published, 1, 0.0);
+    EXPECT_FALSE (live.update (published, 1, 300.0));
+    EXPECT_TRUE (live.update (published, 1, 372.0));
+
+    // Before the host has run a block there is nothing to fall from, and nothing falls.
+    LiveLevels idle;
+    const LiveLevels::Published none;
+    EXPECT_FALSE (idle.update (none, 1, 0.0));
+    EXPECT_FALSE (idle.update (none, 1, 10000.0));
+    EXPECT_FALSE (idle.isFalling());
+}
+
+TEST (Faceplate, TextsStayClearOfTheScrews)
+{
+    // Every printed glyph keeps 2 design pixels from every screw head and its shadow (the head grown
+    // by 1 and dropped by 1), for every type. The zoom scales the whole panel alike, so this holds
+    // at every zoom.
+    constexpr float margin = 2.0f;
+    const auto screws = Faceplate::screws (1100.0f, 690.0f);
+    ASSERT_EQ (screws.size(), 28u);
+    const auto distance = [] (juce::Rectangle<float> box, juce::Point<float> p)
+    {
+        const float dx = std::max ({ box.getX() - p.x, 0.0f, p.x - box.getRight() });
+        const float dy = std::max ({ box.getY() - p.y, 0.0f, p.y - box.getBottom() });
+        return std::hypot (dx, dy);
+    };
+    for (const int type : { 0, 1, 2 })
+        for (const auto& text : Faceplate::allTexts (type))
+        {
+            // Laid out as Graphics::drawText lays it out.
+            juce::GlyphArrangement glyphs;
+            glyphs.addCurtailedLineOfText (text.font, text.text, 0.0f, 0.0f, text.area.getWidth(), true);
+            glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), text.area.getX(), text.area.getY(), text.area.getWidth(),
+                                  text.area.getHeight(), text.justification);
+            ASSERT_GT (glyphs.getNumGlyphs(), 0) << text.text;
+            for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            {
+                juce::Path ink;
+                glyphs.getGlyph (i).createPath (ink);
+                ink.applyTransform (text.transform);
+                if (ink.isEmpty())
+                    continue;
+                const auto box = ink.getBounds();
+                for (const auto& screw : screws)
+                {
+                    EXPECT_GT (distance (box, screw.centre), Faceplate::screwRadius + margin) << text.text << " at screw " << screw.index;
+                    EXPECT_GT (distance (box, screw.centre.translated (0.0f, 1.0f)), Faceplate::screwRadius + 1.0f + margin)
+                        << text.text << " at the shadow of screw " << screw.index;
+                }
+            }
+        }
+}
+
 TEST_F (EditorFixture, PaintingIsRepeatableWithScrewsAndStrip)
 {
     open();
@@ -196,11 +291,28 @@ TEST_F (EditorFixture, RefreshFollowsTheParameters)
     e.timerCallback();
     EXPECT_EQ (e.preDelayKnob->slider.getTextFromValue (e.preDelayKnob->slider.getValue()), "46 ms min");
 
-    // A repeated snapshot serial changes nothing in the scope.
-    e.harmonicScope.tailHoldDb[10] = 0.0f;
+    // The character knob's value box shows the same tip as the knob, for every type.
+    for (const float type : { 2.0f, 1.0f, 0.0f })
+    {
+        set (*processor, "type", type);
+        e.timerCallback();
+        int boxes = 0;
+        for (auto* child : e.characterKnob->slider.getChildren())
+            if (auto* box = dynamic_cast<juce::Label*> (child))
+            {
+                EXPECT_EQ (box->getTooltip(), e.characterKnob->slider.getTooltip()) << type;
+                ++boxes;
+            }
+        EXPECT_EQ (boxes, 1);
+    }
+
+    // Before the audio thread has analysed anything the scope has no frame, and its veil follows
+    // the SMART parameter rather than the engine's initial record.
+    EXPECT_FALSE (e.harmonicScope.hasFrame());
+    EXPECT_TRUE (e.harmonicScope.smartOn);
+    set (*processor, "smart", 0.0f);
     e.timerCallback();
-    EXPECT_EQ (e.harmonicScope.tailHoldDb[10], 0.0f);
-    EXPECT_FALSE (e.firstFrame);
+    EXPECT_FALSE (e.harmonicScope.smartOn);
 }
 
 // As in a host: the audio thread runs blocks while the message thread refreshes and paints the
@@ -246,7 +358,7 @@ TEST_F (EditorFixture, RefreshWhileAudioRunsOnAnotherThread)
 
     EXPECT_TRUE (allFinite);
     EXPECT_GT (blocks.load(), 100);
-    EXPECT_GT (e.lastSerial, 0) << "no SMART snapshot reached the editor";
+    EXPECT_TRUE (e.harmonicScope.hasFrame()) << "no SMART snapshot reached the editor";
     EXPECT_EQ (e.noteReadout.noteText, "C4");
 }
 
@@ -292,19 +404,23 @@ TEST_F (EditorFixture, PresetBarBrowsing)
 TEST_F (EditorFixture, SaveLoadAndDeleteDialogs)
 {
     auto& e = open();
-    const auto answer = [&] (std::unique_ptr<juce::AlertWindow>& dialog, int result)
+    // Answers the open dialog; once answered it is released, whatever the flow opens next.
+    const auto answer = [&] (int result)
     {
-        ASSERT_NE (dialog, nullptr);
-        dialog->exitModalState (result);
+        ASSERT_NE (e.dialog, nullptr);
+        const juce::Component::SafePointer<juce::AlertWindow> answered (e.dialog.get());
+        answered->exitModalState (result);
         pump();
+        EXPECT_EQ (answered.getComponent(), nullptr) << "the answered dialog is still there";
     };
 
     // Save under a new name: written, shown in the User bank.
     set (*processor, "decay", 6.0f);
     e.saveClicked();
-    EXPECT_EQ (e.nameDialog->getTextEditorContents ("name"), "My Tessal");
-    e.nameDialog->getTextEditor ("name")->setText ("  Big Room  ");
-    answer (e.nameDialog, 1);
+    EXPECT_EQ (e.dialog->getTextEditorContents ("name"), "My Tessal");
+    e.dialog->getTextEditor ("name")->setText ("  Big Room  ");
+    answer (1);
+    EXPECT_EQ (e.dialog, nullptr);
     EXPECT_EQ (e.bankBox.getText(), "User");
     EXPECT_EQ (e.presetBox.getText(), "Big Room");
     EXPECT_TRUE (processor->getUserPresetFile ("Big Room").existsAsFile());
@@ -313,30 +429,31 @@ TEST_F (EditorFixture, SaveLoadAndDeleteDialogs)
     const auto before = processor->getUserPresetFile ("Big Room").loadFileAsString();
     set (*processor, "decay", 3.0f);
     e.saveClicked();
-    EXPECT_EQ (e.nameDialog->getTextEditorContents ("name"), "Big Room");
-    answer (e.nameDialog, 1);
-    ASSERT_NE (e.confirmDialog, nullptr);
-    EXPECT_TRUE (e.confirmDialog->isCurrentlyModal());
-    answer (e.confirmDialog, 0);
+    EXPECT_EQ (e.dialog->getTextEditorContents ("name"), "Big Room");
+    answer (1);
+    ASSERT_NE (e.dialog, nullptr);
+    EXPECT_EQ (e.dialog->getName(), "Save Preset");
+    EXPECT_TRUE (e.dialog->isCurrentlyModal());
+    answer (0);
+    EXPECT_EQ (e.dialog, nullptr);
     EXPECT_EQ (processor->getUserPresetFile ("Big Room").loadFileAsString(), before);
 
     // An empty name does nothing.
-    e.confirmDialog.reset();
     e.saveClicked();
-    e.nameDialog->getTextEditor ("name")->setText ("   ");
-    answer (e.nameDialog, 1);
-    EXPECT_EQ (e.confirmDialog, nullptr);
+    e.dialog->getTextEditor ("name")->setText ("   ");
+    answer (1);
+    EXPECT_EQ (e.dialog, nullptr);
     EXPECT_EQ (processor->getUserPresetNames().size(), 1u);
 
     // A write failure shows the message with the folder.
-    e.saveUnder ("bad/");
     const auto folder = processor->getUserPresetsDirectory();
     folder.deleteRecursively();
     folder.replaceWithText ("a file where the folder should be");
     e.saveUnder ("Elsewhere");
-    ASSERT_NE (e.warningDialog, nullptr);
-    EXPECT_EQ (e.warningDialog->getName(), "Save Preset");
-    EXPECT_TRUE (e.warningDialog->getDescription().startsWith ("Couldn't write the preset file to\n"));
+    ASSERT_NE (e.dialog, nullptr);
+    EXPECT_EQ (e.dialog->getName(), "Save Preset");
+    EXPECT_TRUE (e.dialog->getDescription().startsWith ("Couldn't write the preset file to\n"));
+    answer (0);
     folder.deleteFile();
     folder.createDirectory();
 
@@ -344,19 +461,27 @@ TEST_F (EditorFixture, SaveLoadAndDeleteDialogs)
     const auto junk = home.getChildFile ("notes.tspreset");
     junk.replaceWithText ("not xml");
     e.importFile (junk);
-    EXPECT_EQ (e.warningDialog->getName(), "Load Preset");
-    EXPECT_EQ (e.warningDialog->getDescription(), "\"notes.tspreset\" isn't a TESSAL preset.");
+    ASSERT_NE (e.dialog, nullptr);
+    EXPECT_EQ (e.dialog->getName(), "Load Preset");
+    EXPECT_EQ (e.dialog->getDescription(), "\"notes.tspreset\" isn't a TESSAL preset.");
+    answer (0);
 
     // Delete: only in the User bank with a preset chosen, after a confirmation.
     ASSERT_TRUE (processor->saveUserPreset ("Gone Soon"));
     e.selectPreset ("User", "Gone Soon", juce::dontSendNotification);
     e.deleteClicked();
-    answer (e.confirmDialog, 1);
+    answer (1);
     EXPECT_FALSE (processor->getUserPresetFile ("Gone Soon").exists());
     e.selectPreset ("Vocals", "Silk Vocal Plate", juce::dontSendNotification);
-    e.confirmDialog.reset();
     e.deleteClicked();
-    EXPECT_EQ (e.confirmDialog, nullptr);
+    EXPECT_EQ (e.dialog, nullptr);
+
+    // Closing the editor with a dialog open takes the dialog with it; its answer then does nothing.
+    e.saveClicked();
+    const juce::Component::SafePointer<juce::AlertWindow> open (e.dialog.get());
+    window.reset();
+    pump();
+    EXPECT_EQ (open.getComponent(), nullptr);
 }
 
 TEST_F (EditorFixture, RealWindowOpensAtTheScreenRuleAndZooms)

@@ -135,6 +135,16 @@ TEST (Processor, ExtraChannelsAreLeftUntouchedAndMetersHoldPeaks)
     buffer.clear();
     p.processBlock (buffer, midi);
     EXPECT_NEAR (p.outputPeakL.load(), heldL * 0.92f, 1.0e-6f);
+    EXPECT_EQ (p.blockCount.load(), 2u);
+    EXPECT_EQ (p.lastBlockSize.load(), 1000);
+
+    // An editor that let its meters rest while the host stood still: the holds start afresh.
+    p.meterRestRequested = true;
+    p.processBlock (buffer, midi);
+    EXPECT_EQ (p.outputPeakL.load(), 0.0f);
+    EXPECT_EQ (p.outputPeakR.load(), 0.0f);
+    EXPECT_FALSE (p.meterRestRequested.load());
+    EXPECT_EQ (p.blockCount.load(), 3u);
 }
 
 TEST (Processor, CreatesAnEditor)

@@ -202,3 +202,40 @@ TEST (Style, LitCaptionsAndColourTable)
     EXPECT_EQ (layout.textBoxBounds, juce::Rectangle<int> (0, 0, 60, 30));
     rotary.setLookAndFeel (nullptr);
 }
+
+TEST (Style, LabelFaces)
+{
+    // Captions set in the heading face stay bold, value boxes show numbers, other labels body text.
+    SkeuomorphicLookAndFeel lookAndFeel;
+    juce::Label caption, body;
+    caption.setFont (AppFonts::heading (12.0f));
+    body.setFont (AppFonts::ui (12.0f));
+    EXPECT_EQ (lookAndFeel.getLabelFont (caption), AppFonts::heading (12.0f));
+    EXPECT_TRUE (lookAndFeel.getLabelFont (caption).isBold());
+    EXPECT_EQ (lookAndFeel.getLabelFont (body), AppFonts::ui (12.0f));
+    EXPECT_FALSE (lookAndFeel.getLabelFont (body).isBold());
+
+    juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
+    knob.setLookAndFeel (&lookAndFeel);
+    for (auto* child : knob.getChildren())
+        if (auto* valueBox = dynamic_cast<juce::Label*> (child))
+            EXPECT_EQ (lookAndFeel.getLabelFont (*valueBox), AppFonts::numeric (12.0f));
+    knob.setLookAndFeel (nullptr);
+}
+
+TEST (Style, TooltipsInThePanelsFace)
+{
+    SkeuomorphicLookAndFeel lookAndFeel;
+    const juce::String tip ("Next preset");
+    const auto bounds = lookAndFeel.getTooltipBounds (tip, { 100, 100 }, { 0, 0, 1000, 1000 });
+    EXPECT_EQ (bounds.getWidth(), (int) (AppFonts::heading (13.0f).getStringWidthFloat (tip) + 14.0f));
+    EXPECT_EQ (bounds.getPosition(), juce::Point<int> (124, 106)); // right of and below the pointer
+    const auto image = render (bounds.getWidth(), bounds.getHeight(),
+                               [&] (juce::Graphics& g) { lookAndFeel.drawTooltip (g, tip, bounds.getWidth(), bounds.getHeight()); });
+    EXPECT_EQ (image.getPixelAt (1, 1), Theme::panel);
+    int textPixels = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 2; x < image.getWidth() - 2; ++x)
+            textPixels += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
+    EXPECT_GT (textPixels, 40); // the tip in Theme::text
+}

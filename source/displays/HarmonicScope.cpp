@@ -4,10 +4,35 @@
 #include "style/SkeuoPanel.h"
 #include "style/Theme.h"
 
+float HarmonicScope::yOfLevel (float levelDb, float plotHeight) noexcept
+{
+    return 24.0f + plotHeight * juce::jlimit (0.0f, 1.0f, (-6.0f - levelDb) / 90.0f);
+}
+
 float HarmonicScope::xOfFrequency (float hz) const noexcept
 {
     const float pw = std::max ((float) getWidth() - 20.0f, 0.0f);
     return 10.0f + pw * std::log (hz / 50.0f) / 5.480639f;
+}
+
+void HarmonicScope::update (const SmartHarmonicFilter::Snapshot& snapshot, bool smartSwitchedOn)
+{
+    const bool veilChanged = smartSwitchedOn != smartOn;
+    smartOn = smartSwitchedOn;
+    if (snapshot.serial == shown.serial)
+    {
+        if (veilChanged)
+            repaint();
+        return;
+    }
+    const bool firstFrame = ! hasFrame();
+    shown = snapshot;
+    for (size_t b = 0; b < shown.tailDb.size(); ++b)
+    {
+        tailHoldDb[b] = firstFrame ? shown.tailDb[b] : std::max (tailHoldDb[b] - 2.5f, shown.tailDb[b]);
+        cutSmoothDb[b] = firstFrame ? shown.cutDb[b] : cutSmoothDb[b] + (shown.cutDb[b] - cutSmoothDb[b]) * 0.5f;
+    }
+    repaint();
 }
 
 void HarmonicScope::paint (juce::Graphics& g)
@@ -16,8 +41,6 @@ void HarmonicScope::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     const float pw = std::max (w - 20.0f, 0.0f), ph = std::max (std::max (h - 32.0f, 0.0f) - 13.0f, 0.0f);
     const float bottom = 24.0f + ph;
-    const auto yOf = [&] (float level) { return 24.0f + ph * juce::jlimit (0.0f, 1.0f, (-6.0f - level) / 90.0f); };
-    const auto bandX = [&] (int b) { return 10.0f + pw * (float) b / 127.0f; };
 
     SkeuoPanel::paintRecessedWell (g, { 0.0f, 0.0f, w, h }, 5.0f);
     g.setFont (AppFonts::numeric (9.0f));
@@ -40,8 +63,29 @@ void HarmonicScope::paint (juce::Graphics& g)
     {
         g.setColour (Theme::text.withAlpha ((juce::uint8) 0x0D));
         for (const float level : { -30.0f, -60.0f, -90.0f })
-            g.drawHorizontalLine ((int) yOf (level), 10.0f, 10.0f + pw);
+            g.drawHorizontalLine ((int) yOfLevel (level, ph), 10.0f, 10.0f + pw);
     }
+
+    if (hasFrame())
+        paintAnalysis (g, pw, ph);
+    paintLegend (g);
+
+    if (! smartOn)
+    {
+        const juce::Rectangle<float> plot (10.0f, 24.0f, pw, ph);
+        g.setColour (Theme::background.withAlpha ((juce::uint8) 0x73));
+        g.fillRoundedRectangle (plot, 3.0f);
+        g.setColour (Theme::textDim);
+        g.setFont (AppFonts::industrial (12.0f));
+        g.drawText ("SMART IS OFF  -  LISTENING ONLY", plot, juce::Justification::centred, false);
+    }
+}
+
+void HarmonicScope::paintAnalysis (juce::Graphics& g, float pw, float ph) const
+{
+    const float bottom = 24.0f + ph;
+    const auto yOf = [ph] (float level) { return yOfLevel (level, ph); };
+    const auto bandX = [&] (int b) { return 10.0f + pw * (float) b / 127.0f; };
 
     juce::Path heard, tail;
     for (int b = 0; b < SmartHarmonicFilter::numBands; ++b)
@@ -90,7 +134,10 @@ void HarmonicScope::paint (juce::Graphics& g)
         g.setColour (Theme::cyan);
         g.fillPath (marker);
     }
+}
 
+void HarmonicScope::paintLegend (juce::Graphics& g) const
+{
     const auto legendFont = AppFonts::industrial (9.0f);
     float x = 12.0f;
     const float y = 6.0f;
@@ -110,14 +157,4 @@ void HarmonicScope::paint (juce::Graphics& g)
     legend (Theme::accent, "TAIL (WHAT YOU HEAR)", true);
     legend (Theme::clash, "CLASH REMOVED", true);
     legend (Theme::cyan, "DRY PARTIALS", false);
-
-    if (! shown.smartOn)
-    {
-        const juce::Rectangle<float> plot (10.0f, 24.0f, pw, ph);
-        g.setColour (Theme::background.withAlpha ((juce::uint8) 0x73));
-        g.fillRoundedRectangle (plot, 3.0f);
-        g.setColour (Theme::textDim);
-        g.setFont (AppFonts::industrial (12.0f));
-        g.drawText ("SMART IS OFF  -  LISTENING ONLY", plot, juce::Justification::centred, false);
-    }
 }

@@ -5,17 +5,32 @@
 #include "engine/SmartHarmonicFilter.h"
 
 // What SMART does, on a log frequency axis: the tail you hear, the clashing part it removes, the
-// dry partials and the detected note; veiled while SMART is off. The editor's refresh writes the
-// members; painting reads nothing else.
+// dry partials and the detected note; veiled while SMART is off. The editor's refresh feeds it
+// through update; painting reads nothing but the members.
 class HarmonicScope : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     void paint (juce::Graphics&) override;
 
+    // One refresh: a snapshot with a new serial moves the curves (the tail as a peak hold falling
+    // 2.5 dB per snapshot, the cut smoothed; the first one is taken as it is), and the SMART
+    // switch sets the veil. Repaints only when either changed.
+    void update (const SmartHarmonicFilter::Snapshot& snapshot, bool smartSwitchedOn);
+
+    // False until the audio thread has published its first analysis: the plot stays empty.
+    bool hasFrame() const noexcept { return shown.serial != 0; }
+
     // x of a frequency in the plot (50 Hz .. 12 kHz across the width).
     float xOfFrequency (float hz) const noexcept;
 
     SmartHarmonicFilter::Snapshot shown;
+    bool smartOn = true; // the SMART parameter, not the snapshot's: the veil follows the switch at once
     std::array<float, SmartHarmonicFilter::numBands> tailHoldDb {};
     std::array<float, SmartHarmonicFilter::numBands> cutSmoothDb {};
+
+private:
+    // y of a level in a plot of the given height (-6 dB at its top, -96 dB at its bottom).
+    static float yOfLevel (float levelDb, float plotHeight) noexcept;
+    void paintAnalysis (juce::Graphics&, float plotWidth, float plotHeight) const;
+    void paintLegend (juce::Graphics&) const;
 };

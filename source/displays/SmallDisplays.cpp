@@ -61,7 +61,14 @@ void SmartSwitch::paintButton (juce::Graphics& g, bool highlighted, bool down)
 }
 
 //==============================================================================
-StereoMeter::StereoMeter (TessalAudioProcessor& p) : processor (p) {}
+void StereoMeter::setPeaks (float left, float right)
+{
+    const bool changed = litSegments (left) != litSegments (peakL) || litSegments (right) != litSegments (peakR);
+    peakL = left;
+    peakR = right;
+    if (changed)
+        repaint();
+}
 
 int StereoMeter::litSegments (float peak) noexcept
 {
@@ -78,7 +85,7 @@ void StereoMeter::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     SkeuoPanel::paintRecessedWell (g, { 0.0f, 0.0f, w, h }, 3.0f);
     const float barWidth = (w - 9.0f) / 2.0f, pitch = (h - 6.0f) / 20.0f;
-    const float peaks[] = { processor.outputPeakL.load(), processor.outputPeakR.load() };
+    const float peaks[] = { peakL, peakR };
     for (int channel = 0; channel < 2; ++channel)
     {
         const float x = channel == 0 ? 3.0f : barWidth + 6.0f;

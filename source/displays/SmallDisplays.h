@@ -14,18 +14,19 @@ public:
     float glow = 0.0f; // 0..1, set by the editor's refresh
 };
 
-// The output level: two channels of 20 segments, read from the processor's published peaks.
+// The output level: two channels of 20 segments, showing the peaks the editor's refresh hands it.
 class StereoMeter : public juce::Component
 {
 public:
-    explicit StereoMeter (TessalAudioProcessor& processor);
     void paint (juce::Graphics&) override;
+
+    // New linear peaks; repaints only when a segment lights or goes dark.
+    void setPeaks (float left, float right);
 
     // How many segments light for a linear peak.
     static int litSegments (float peak) noexcept;
 
-private:
-    TessalAudioProcessor& processor;
+    float peakL = 0.0f, peakR = 0.0f;
 };
 
 // The magnitude response of the wet low cut and high cut, drawn from their parameters.

@@ -1,5 +1,7 @@
 // The faceplate: the worn-metal texture and the wordmark rendered once, and the panel artwork.
 
+#include "editor/EditorLayout.h"
+#include "editor/Faceplate.h"
 #include "editor/TessalAudioProcessorEditor.h"
 #include "style/AppFonts.h"
 #include "style/AppLogo.h"
@@ -8,18 +10,11 @@
 
 namespace
 {
-const char* const engineNotes[] = { "8-LINE FDN  +  EARLY REFLECTIONS", "DATTORRO FIGURE-8 TANK", "3 DISPERSIVE SPRINGS" };
-const char* const typeNames[] = { "ROOM", "PLATE", "SPRING" };
-
-void paintPanelTitle (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& title, const juce::String& code)
+void paintPanelTitle (juce::Graphics& g, size_t section)
 {
-    const auto a = area.toFloat();
-    g.setColour (Theme::accent);
-    g.setFont (AppFonts::heading (13.0f));
-    g.drawText (title, juce::Rectangle<float> (a.getX() + 16.0f, a.getY() + 7.0f, a.getWidth() - 60.0f, 16.0f), juce::Justification::topLeft, true);
-    g.setColour (Theme::text.withAlpha ((juce::uint8) 0x4C));
-    g.setFont (AppFonts::industrial (10.0f));
-    g.drawText (code, juce::Rectangle<float> (a.getRight() - 46.0f, a.getY() + 8.0f, 34.0f, 14.0f), juce::Justification::centredRight, true);
+    Faceplate::draw (g, Faceplate::sectionTitle (section));
+    Faceplate::draw (g, Faceplate::sectionCode (section));
+    const auto a = EditorLayout::kSections[section].toFloat();
     g.setColour (Theme::accent.withAlpha ((juce::uint8) 0x38));
     if (a.getRight() - 14.0f > a.getX() + 14.0f)
         g.fillRect (a.getX() + 14.0f, a.getY() + 25.0f, a.getWidth() - 28.0f, 1.0f);
@@ -137,18 +132,14 @@ void TessalAudioProcessorEditor::paint (juce::Graphics& g)
 
     g.setOpacity (1.0f);
     if (wordmark.isValid() && ! g.getClipBounds().isEmpty())
-        g.drawImage (wordmark, logoArea.toFloat());
+        g.drawImage (wordmark, EditorLayout::kLogo.toFloat());
 
-    g.setColour (Theme::text.withAlpha ((juce::uint8) 0x8C));
-    g.setFont (AppFonts::industrial (10.5f));
-    g.drawText ("SMART REVERB  //  ROOM  -  PLATE  -  SPRING",
-                juce::Rectangle<float> ((float) logoArea.getX() + 14.0f, (float) logoArea.getBottom() - 8.0f, 300.0f, 12.0f),
-                juce::Justification::centredLeft, true);
+    Faceplate::draw (g, Faceplate::tagline());
 
     const auto logo = AppLogo::image();
     if (logo.isValid())
     {
-        float logoHeight = (float) headerArea.getHeight() - 6.0f;
+        float logoHeight = (float) EditorLayout::kHeader.getHeight() - 6.0f;
         float logoWidth = logoHeight * (float) logo.getWidth() / (float) std::max (logo.getHeight(), 1);
         if (logoWidth > 150.0f)
         {
@@ -156,8 +147,8 @@ void TessalAudioProcessorEditor::paint (juce::Graphics& g)
             logoHeight = 150.0f * (float) logo.getHeight() / (float) logo.getWidth();
         }
         g.setOpacity (1.0f);
-        g.drawImage (logo, juce::Rectangle<float> ((float) headerArea.getRight() - logoWidth - 6.0f,
-                                                   (float) headerArea.getCentreY() - logoHeight / 2.0f, logoWidth, logoHeight));
+        g.drawImage (logo, juce::Rectangle<float> ((float) EditorLayout::kHeader.getRight() - logoWidth - 6.0f,
+                                                   (float) EditorLayout::kHeader.getCentreY() - logoHeight / 2.0f, logoWidth, logoHeight));
     }
 
     {
@@ -181,39 +172,15 @@ void TessalAudioProcessorEditor::paint (juce::Graphics& g)
         g.fillRect (20.0f, 108.0f, 1060.0f, 8.0f);
     }
 
-    const juce::Rectangle<int> sections[] = { typeArea, spaceArea, tailArea, smartArea, eqArea, outputArea };
-    for (const auto& section : sections)
-        SkeuoPanel::paintPanel (g, section.toFloat(), 1.4f, Theme::panelLight);
-    const std::pair<const char*, const char*> titles[] = { { "ALGORITHM", "TS-01" }, { "SPACE", "TS-02" }, { "TAIL", "TS-03" },
-                                                           { "SMART", "TS-04" },     { "TAIL EQ", "TS-05" }, { "OUTPUT", "TS-06" } };
-    for (size_t i = 0; i < 6; ++i)
-        paintPanelTitle (g, sections[i], titles[i].first, titles[i].second);
+    for (size_t i = 0; i < EditorLayout::kSections.size(); ++i)
+        SkeuoPanel::paintPanel (g, EditorLayout::kSections[i].toFloat(), 1.4f, Theme::panelLight);
+    for (size_t i = 0; i < EditorLayout::kSections.size(); ++i)
+        paintPanelTitle (g, i);
 
-    g.setColour (Theme::text.withAlpha ((juce::uint8) 0x4C));
-    g.setFont (AppFonts::industrial (9.5f));
-    const int t = typeSelector.selected;
-    const juce::String typeName = t >= 0 && t <= 2 ? typeNames[t] : "";
-    g.drawText (typeName + "  //  " + engineNotes[juce::jlimit (0, 2, t)],
-                juce::Rectangle<float> ((float) spaceArea.getX() + 76.0f, (float) spaceArea.getY() + 8.0f, 400.0f, 14.0f),
-                juce::Justification::centredLeft, true);
-    g.drawText ("KEEPS THE TAIL IN TUNE WITH WHAT'S BEING SUNG  -  CUTS ONLY WHAT CLASHES",
-                juce::Rectangle<float> ((float) smartArea.getX() + 76.0f, (float) smartArea.getY() + 8.0f, 480.0f, 14.0f),
-                juce::Justification::centredLeft, true);
-
-    g.setColour (Theme::text.withAlpha ((juce::uint8) 0x52));
-    g.setFont (AppFonts::industrial (10.5f));
-    g.drawText ("CVA-TS1   //   TESSAL   //   SMART REVERB   //   KEEP YOUR TAILS IN TUNE   //   FREE FOREVER",
-                juce::Rectangle<float> ((float) footerArea.getX() + 4.0f, (float) footerArea.getY(), 760.0f, (float) footerArea.getHeight()),
-                juce::Justification::centredLeft, true);
-
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (juce::AffineTransform::rotation (-0.035f, (float) footerArea.getRight() - 90.0f, (float) footerArea.getCentreY()));
-        g.setFont (AppFonts::brand (19.0f));
-        g.setColour (Theme::accent.withAlpha ((juce::uint8) 0x99));
-        g.drawText ("Corvane Audio", juce::Rectangle<float> ((float) footerArea.getRight() - 210.0f, (float) footerArea.getY() - 4.0f, 206.0f, 22.0f),
-                    juce::Justification::centredRight, true);
-    }
+    Faceplate::draw (g, Faceplate::spaceSubtitle (typeSelector.selected));
+    Faceplate::draw (g, Faceplate::smartSubtitle());
+    Faceplate::draw (g, Faceplate::marquee());
+    Faceplate::draw (g, Faceplate::signature());
 
     if (backdrop.isValid())
     {
@@ -222,17 +189,6 @@ void TessalAudioProcessorEditor::paint (juce::Graphics& g)
         g.setOpacity (1.0f);
     }
 
-    int index = 1;
-    for (const auto& section : sections)
-    {
-        const auto s = section.toFloat();
-        for (const auto& corner : { juce::Point<float> (s.getX() + 9.0f, s.getY() + 9.0f), juce::Point<float> (s.getRight() - 9.0f, s.getY() + 9.0f),
-                                    juce::Point<float> (s.getX() + 9.0f, s.getBottom() - 9.0f), juce::Point<float> (s.getRight() - 9.0f, s.getBottom() - 9.0f) })
-            SkeuoPanel::paintScrew (g, corner, 3.4f, index++);
-    }
-    const auto face = juce::Rectangle<float> (10.0f, 10.0f, std::max (w - 20.0f, 0.0f), std::max (h - 20.0f, 0.0f)).reduced (3.0f);
-    index = 99;
-    for (const auto& corner : { juce::Point<float> (face.getX() + 9.0f, face.getY() + 9.0f), juce::Point<float> (face.getRight() - 9.0f, face.getY() + 9.0f),
-                                juce::Point<float> (face.getX() + 9.0f, face.getBottom() - 9.0f), juce::Point<float> (face.getRight() - 9.0f, face.getBottom() - 9.0f) })
-        SkeuoPanel::paintScrew (g, corner, 3.4f, index++);
+    for (const auto& screw : Faceplate::screws (w, h))
+        SkeuoPanel::paintScrew (g, screw.centre, Faceplate::screwRadius, screw.index);
 }

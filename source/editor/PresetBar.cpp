@@ -4,11 +4,19 @@
 
 namespace
 {
-std::unique_ptr<juce::AlertWindow> makeQuestion (juce::Component& editor, juce::LookAndFeel& lookAndFeel, const juce::String& title,
+std::unique_ptr<juce::AlertWindow> makeDialog (juce::Component& anchor, juce::LookAndFeel& lookAndFeel, const juce::String& title,
+                                               const juce::String& message, juce::MessageBoxIconType icon)
+{
+    auto window = std::make_unique<juce::AlertWindow> (title, message, icon, &anchor);
+    window->setLookAndFeel (&lookAndFeel);
+    window->setDescription (message); // what screen readers, and tests, read
+    return window;
+}
+
+std::unique_ptr<juce::AlertWindow> makeQuestion (juce::Component& anchor, juce::LookAndFeel& lookAndFeel, const juce::String& title,
                                                  const juce::String& message, juce::MessageBoxIconType icon, const juce::String& yes)
 {
-    auto window = std::make_unique<juce::AlertWindow> (title, message, icon, &editor);
-    window->setLookAndFeel (&lookAndFeel);
+    auto window = makeDialog (anchor, lookAndFeel, title, message, icon);
     window->addButton (yes, 1, juce::KeyPress (juce::KeyPress::returnKey));
     window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
     return window;
@@ -16,13 +24,41 @@ std::unique_ptr<juce::AlertWindow> makeQuestion (juce::Component& editor, juce::
 
 } // namespace
 
+juce::Component& TessalAudioProcessorEditor::dialogAnchor()
+{
+    // Dialogs belong to the plug-in's window: centred on it and drawn at its scale, not the zoom's.
+    if (auto* window = getParentComponent())
+        return *window;
+    return *this;
+}
+
+void TessalAudioProcessorEditor::showDialog (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> onAnswer)
+{
+    dialog = std::move (window);
+    auto* shown = dialog.get();
+    juce::Component::SafePointer<TessalAudioProcessorEditor> editor (this);
+    // Leaving the modal state does not hide a window: whatever the answer (a button, Return or
+    // Escape), the window is taken down and released before the flow goes on, which may open the
+    // next dialog in its place.
+    shown->enterModalState (true,
+                            juce::ModalCallbackFunction::create (
+                                [editor, shown, onAnswer = std::move (onAnswer)] (int result)
+                                {
+                                    if (editor == nullptr || editor->dialog.get() != shown)
+                                        return; // closed with the editor
+                                    const auto answered = std::move (editor->dialog);
+                                    answered->setVisible (false);
+                                    if (onAnswer)
+                                        onAnswer (result, *answered);
+                                }),
+                            false);
+}
+
 void TessalAudioProcessorEditor::showWarning (const juce::String& title, const juce::String& message)
 {
-    warningDialog = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::WarningIcon, this);
-    warningDialog->setLookAndFeel (&lookAndFeel);
-    warningDialog->setDescription (message); // what screen readers, and tests, read
-    warningDialog->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey));
-    warningDialog->enterModalState (true, nullptr, false);
+    auto window = makeDialog (dialogAnchor(), lookAndFeel, title, message, juce::MessageBoxIconType::WarningIcon);
+    window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey));
+    showDialog (std::move (window), nullptr);
 }
 
 void TessalAudioProcessorEditor::populatePresetBox()
@@ -91,37 +127,29 @@ void TessalAudioProcessorEditor::stepPreset (int delta)
 void TessalAudioProcessorEditor::saveClicked()
 {
     const auto initial = userBankShown && presetBox.getSelectedId() > 0 ? presetBox.getText() : juce::String ("My Tessal");
-    nameDialog = makeQuestion (*this, lookAndFeel, "Save Preset", "Name your preset:", juce::MessageBoxIconType::NoIcon, "Save");
-    nameDialog->addTextEditor ("name", initial);
-    juce::Component::SafePointer<TessalAudioProcessorEditor> editor (this);
-    nameDialog->enterModalState (true,
-                                 juce::ModalCallbackFunction::create (
-                                     [editor] (int result)
-                                     {
-                                         if (result != 1 || editor == nullptr)
-                                             return;
-                                         const auto name = editor->nameDialog->getTextEditorContents ("name").trim();
-                                         if (name.isEmpty())
-                                             return;
-                                         const auto existing = editor->processor.getUserPresetNames();
-                                         if (std::find (existing.begin(), existing.end(), name) == existing.end())
-                                         {
-                                             editor->saveUnder (name);
-                                             return;
-                                         }
-                                         editor->confirmDialog = makeQuestion (*editor, editor->lookAndFeel, "Save Preset",
-                                                                               "A preset called \"" + name + "\" already exists. Replace it?",
-                                                                               juce::MessageBoxIconType::QuestionIcon, "Replace");
-                                         editor->confirmDialog->enterModalState (true,
-                                                                                 juce::ModalCallbackFunction::create (
-                                                                                     [editor, name] (int answer)
-                                                                                     {
-                                                                                         if (answer == 1 && editor != nullptr)
-                                                                                             editor->saveUnder (name);
-                                                                                     }),
-                                                                                 false);
-                                     }),
-                                 false);
+    auto window = makeQuestion (dialogAnchor(), lookAndFeel, "Save Preset", "Name your preset:", juce::MessageBoxIconType::NoIcon, "Save");
+    window->addTextEditor ("name", initial);
+    showDialog (std::move (window),
+                [this] (int result, juce::AlertWindow& answered)
+                {
+                    const auto name = answered.getTextEditorContents ("name").trim();
+                    if (result != 1 || name.isEmpty())
+                        return;
+                    const auto existing = processor.getUserPresetNames();
+                    if (std::find (existing.begin(), existing.end(), name) == existing.end())
+                    {
+                        saveUnder (name);
+                        return;
+                    }
+                    showDialog (makeQuestion (dialogAnchor(), lookAndFeel, "Save Preset",
+                                              "A preset called \"" + name + "\" already exists. Replace it?",
+                                              juce::MessageBoxIconType::QuestionIcon, "Replace"),
+                                [this, name] (int answer, juce::AlertWindow&)
+                                {
+                                    if (answer == 1)
+                                        saveUnder (name);
+                                });
+                });
 }
 
 void TessalAudioProcessorEditor::saveUnder (const juce::String& name)
@@ -169,17 +197,13 @@ void TessalAudioProcessorEditor::deleteClicked()
     if (! userBankShown || presetBox.getSelectedId() <= 0)
         return;
     const auto name = presetBox.getText();
-    confirmDialog = makeQuestion (*this, lookAndFeel, "Delete Preset", "Delete the user preset \"" + name + "\"?",
-                                  juce::MessageBoxIconType::QuestionIcon, "Delete");
-    juce::Component::SafePointer<TessalAudioProcessorEditor> editor (this);
-    confirmDialog->enterModalState (true,
-                                    juce::ModalCallbackFunction::create (
-                                        [editor, name] (int result)
-                                        {
-                                            if (result != 1 || editor == nullptr)
-                                                return;
-                                            editor->processor.deleteUserPreset (name);
-                                            editor->populatePresetBox();
-                                        }),
-                                    false);
+    showDialog (makeQuestion (dialogAnchor(), lookAndFeel, "Delete Preset", "Delete the user preset \"" + name + "\"?",
+                              juce::MessageBoxIconType::QuestionIcon, "Delete"),
+                [this, name] (int result, juce::AlertWindow&)
+                {
+                    if (result != 1)
+                        return;
+                    processor.deleteUserPreset (name);
+                    populatePresetBox();
+                });
 }

@@ -1,14 +1,14 @@
 #include "editor/TessalAudioProcessorEditor.h"
 
+#include "editor/EditorLayout.h"
+
 #include "style/AppFonts.h"
 #include "style/Theme.h"
 
+using namespace EditorLayout;
+
 namespace
 {
-const juce::Rectangle<int> kHeader { 20, 18, 1060, 88 }, kType { 20, 124, 240, 236 }, kSpace { 270, 124, 540, 236 },
-    kTail { 820, 124, 260, 236 }, kSmart { 20, 370, 640, 286 }, kEq { 670, 370, 200, 286 }, kOutput { 880, 370, 200, 286 },
-    kFooter { 20, 660, 1060, 16 };
-
 const char* const characterCaptions[] = { "EARLY REFL.", "DIFFUSION", "DRIP" };
 const char* const characterTooltips[] = {
     "Room: level of the early reflections (the first bounces off the walls) against the late tail. Up for a tight, 'real "
@@ -24,7 +24,7 @@ const char* const donationPage = "https://github.com/sponsors";
 } // namespace
 
 TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
-    : processor (p), typeSelector (p), eqView (p), stereoMeter (p)
+    : processor (p), typeSelector (p), eqView (p)
 {
     setLookAndFeel (&lookAndFeel);
     for (auto* display : std::initializer_list<juce::Component*> { &typeSelector, &tailView, &harmonicScope, &noteReadout, &eqView, &stereoMeter })
@@ -142,6 +142,16 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
     donateButton.onClick = [] { juce::URL (donationPage).launchInDefaultBrowser(); };
     addAndMakeVisible (donateButton);
 
+    // Names by which tools and tests find the controls (the knobs carry their parameter IDs).
+    const std::pair<juce::Component*, const char*> componentIDs[] = {
+        { &bankBox, "bank" },         { &presetBox, "preset" }, { &prevButton, "previous" }, { &nextButton, "next" },
+        { &saveButton, "save" },      { &loadButton, "load" },  { &deleteButton, "delete" }, { &zoomBox, "zoom" },
+        { &donateButton, "donate" },  { &typeSelector, "type" }, { &smartSwitch, "smart" },  { &tailView, "tail" },
+        { &harmonicScope, "scope" },  { &noteReadout, "note" },  { &eqView, "eq" },          { &stereoMeter, "meter" },
+    };
+    for (const auto& [component, id] : componentIDs)
+        component->setComponentID (id);
+
     // The preset bar shows the last choice again without applying it.
     bankBox.clear();
     const auto banks = getPresetBanks();
@@ -174,16 +184,6 @@ void TessalAudioProcessorEditor::addKnob (std::unique_ptr<TessalKnob>& knob, con
 
 void TessalAudioProcessorEditor::resized()
 {
-    headerArea = kHeader;
-    typeArea = kType;
-    spaceArea = kSpace;
-    tailArea = kTail;
-    smartArea = kSmart;
-    eqArea = kEq;
-    outputArea = kOutput;
-    footerArea = kFooter;
-    logoArea = { kHeader.getX() + 2, kHeader.getY() - 6, 300, 92 };
-
     presetLabel.setBounds (346, 26, 58, 28);
     bankBox.setBounds (404, 26, 124, 28);
     presetBox.setBounds (534, 26, 216, 28);
@@ -278,8 +278,8 @@ void TessalAudioProcessorEditor::timerCallback()
     const int captionIndex = t < 1 ? 0 : (t == 1 ? 1 : 2);
     if (characterKnob->label.getText() != characterCaptions[captionIndex])
         characterKnob->label.setText (characterCaptions[captionIndex], juce::dontSendNotification);
-    if (characterKnob->slider.getTooltip() != characterTooltips[captionIndex])
-        characterKnob->slider.setTooltip (characterTooltips[captionIndex]);
+    if (characterKnob->getTooltip() != characterTooltips[captionIndex])
+        characterKnob->setTooltip (characterTooltips[captionIndex]);
 
     if (typeIndex != lastType)
     {
@@ -295,15 +295,22 @@ void TessalAudioProcessorEditor::timerCallback()
     if (strengthKnob->getAlpha() != strengthAlpha)
         strengthKnob->setAlpha (strengthAlpha);
 
-    const int mask = processor.activeAlgorithms.load();
-    if (mask != typeSelector.lastActiveMask)
+    LiveLevels::Published published;
+    published.blockCount = processor.blockCount.load();
+    published.blockSize = processor.lastBlockSize.load();
+    published.sampleRate = processor.engine.getSampleRate();
+    published.levels = { processor.outputPeakL.load(), processor.outputPeakR.load(), processor.wetPeak.load(), processor.activeAlgorithms.load() };
+    if (liveLevels.update (published, typeIndex, juce::Time::getMillisecondCounterHiRes()))
+        processor.meterRestRequested = true;
+    const auto& levels = liveLevels.shown();
+
+    if (levels.activeAlgorithms != typeSelector.lastActiveMask)
     {
-        typeSelector.lastActiveMask = mask;
+        typeSelector.lastActiveMask = levels.activeAlgorithms;
         typeSelector.repaint();
     }
 
-    const float wetPeak = processor.wetPeak.load();
-    const float wetDb = std::max (wetPeak > 0.000001f ? 20.0f * std::log10 (wetPeak) : -120.0f, -66.0f);
+    const float wetDb = std::max (levels.wet > 0.000001f ? 20.0f * std::log10 (levels.wet) : -120.0f, -66.0f);
     const float values[] = { parameterValue (ID::type), effective, parameterValue (ID::decay), parameterValue (ID::size),
                              parameterValue (ID::damping), parameterValue (ID::character), preDelay, parameterValue (ID::smart) };
     float* shown[] = { &tailView.shownType, &tailView.shownPreDelayMs, &tailView.shownDecay, &tailView.shownSize,
@@ -319,20 +326,8 @@ void TessalAudioProcessorEditor::timerCallback()
         tailView.repaint();
     }
 
-    harmonicScope.shown = processor.engine.getSmart().copySnapshot();
+    harmonicScope.update (processor.engine.getSmart().copySnapshot(), smartOn);
     const auto& snapshot = harmonicScope.shown;
-    if (snapshot.serial != lastSerial || firstFrame)
-    {
-        lastSerial = snapshot.serial;
-        for (size_t b = 0; b < snapshot.tailDb.size(); ++b)
-        {
-            harmonicScope.tailHoldDb[b] = firstFrame ? snapshot.tailDb[b] : std::max (harmonicScope.tailHoldDb[b] - 2.5f, snapshot.tailDb[b]);
-            harmonicScope.cutSmoothDb[b] = firstFrame ? snapshot.cutDb[b]
-                                                      : harmonicScope.cutSmoothDb[b] + (snapshot.cutDb[b] - harmonicScope.cutSmoothDb[b]) * 0.5f;
-        }
-        firstFrame = false;
-        harmonicScope.repaint();
-    }
 
     noteReadout.update (snapshot, smartOn);
 
@@ -351,5 +346,5 @@ void TessalAudioProcessorEditor::timerCallback()
         eqView.repaint();
     }
 
-    stereoMeter.repaint();
+    stereoMeter.setPeaks (levels.outputL, levels.outputR);
 }

@@ -5,6 +5,8 @@
 #include "displays/SmallDisplays.h"
 #include "displays/TailView.h"
 #include "displays/TypeSelector.h"
+#include "editor/EditorTooltipWindow.h"
+#include "editor/LiveLevels.h"
 #include "editor/TessalKnob.h"
 #include "editor/ZoomableEditor.h"
 #include "plugin/PluginProcessor.h"
@@ -36,14 +38,17 @@ public:
     void saveUnder (const juce::String& name);
     void importFile (const juce::File& file);
     void showWarning (const juce::String& title, const juce::String& message);
+    // Opens a dialog modally without blocking; once answered it is hidden and released, then
+    // onAnswer runs (never after the editor has closed).
+    void showDialog (std::unique_ptr<juce::AlertWindow> window, std::function<void (int result, juce::AlertWindow&)> onAnswer);
+    juce::Component& dialogAnchor();
 
     // One refresh tick: parameters and published values into the displays.
     void timerCallback() override;
 
     TessalAudioProcessor& processor;
     SkeuomorphicLookAndFeel lookAndFeel;
-    juce::TooltipWindow tooltipWindow { this, 500 };
-    juce::Rectangle<int> headerArea, typeArea, spaceArea, tailArea, smartArea, eqArea, outputArea, footerArea, logoArea;
+    EditorTooltipWindow tooltipWindow { *this, lookAndFeel, 500 };
     juce::Image backdrop, wordmark;
     juce::ComboBox bankBox, presetBox, zoomBox;
     juce::TextButton prevButton { "<" }, nextButton { ">" }, saveButton { "Save" }, loadButton { "Load" }, deleteButton { "Delete" };
@@ -51,8 +56,8 @@ public:
     DonateButton donateButton;
     bool userBankShown = false;
     std::unique_ptr<juce::FileChooser> presetChooser;
-    // The preset bar's open questions: the name to save under, and a confirmation.
-    std::unique_ptr<juce::AlertWindow> nameDialog, confirmDialog, warningDialog;
+    // The preset bar's open dialog (a name to save under, a confirmation or a warning), if any.
+    std::unique_ptr<juce::AlertWindow> dialog;
     int lastType = -1;
     TypeSelector typeSelector;
     std::unique_ptr<TessalKnob> decayKnob, sizeKnob, preDelayKnob, characterKnob, dampingKnob, modulationKnob, widthKnob,
@@ -64,10 +69,7 @@ public:
     NoteReadout noteReadout;
     EqResponseView eqView;
     StereoMeter stereoMeter;
-
-    // The scope's refresh state.
-    int lastSerial = 0;
-    bool firstFrame = true;
+    LiveLevels liveLevels;
 
 private:
     void addKnob (std::unique_ptr<TessalKnob>& knob, const char* parameterID, const juce::String& caption,

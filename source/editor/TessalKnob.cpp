@@ -6,13 +6,12 @@
 TessalKnob::TessalKnob (juce::AudioProcessorValueTreeState& parameters, const char* parameterID, const juce::String& caption,
                         const juce::String& tooltip, float captionHeight)
 {
+    setComponentID (parameterID);
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     slider.setRotaryParameters (1.25f * juce::MathConstants<float>::pi, 2.75f * juce::MathConstants<float>::pi, true);
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 70, 15);
     slider.setMouseDragSensitivity (220);
     slider.setColour (juce::Slider::rotarySliderFillColourId, Theme::accent);
-    if (tooltip.isNotEmpty())
-        slider.setTooltip (tooltip);
     addAndMakeVisible (slider);
 
     label.setText (caption, juce::dontSendNotification);
@@ -25,6 +24,8 @@ TessalKnob::TessalKnob (juce::AudioProcessorValueTreeState& parameters, const ch
     if (parameters.getParameter (parameterID) != nullptr)
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterID, slider);
     baseTextFromValue = slider.textFromValueFunction;
+    if (tooltip.isNotEmpty())
+        setTooltip (tooltip);
 }
 
 TessalKnob::~TessalKnob() = default;
@@ -49,4 +50,12 @@ void TessalKnob::setDisplayOverride (const juce::String& text)
     else
         slider.textFromValueFunction = baseTextFromValue;
     slider.updateText();
+}
+
+void TessalKnob::setTooltip (const juce::String& tooltip)
+{
+    slider.setTooltip (tooltip);
+    for (auto* child : slider.getChildren())
+        if (auto* valueBox = dynamic_cast<juce::Label*> (child))
+            valueBox->setTooltip (tooltip);
 }

@@ -16,6 +16,11 @@ public:
     // text brings back the parameter's own value text.
     void setDisplayOverride (const juce::String& text);
 
+    // The tooltip of the knob and of its value box (the slider copies it into the box only once,
+    // when the box is made).
+    void setTooltip (const juce::String& tooltip);
+    juce::String getTooltip() { return slider.getTooltip(); }
+
     juce::Slider slider;
     juce::Label label;
 

@@ -379,7 +379,7 @@ void ReverbEngine::updateActivity (int n, int type) noexcept
     // Deselection is judged on the unclamped type, so an out-of-range value never retires the
     // algorithm that its clamped value selects.
     const bool deselected[numAlgorithms] = { type > 0, type != 1, type < 2 };
-    const int silenceNeeded = static_cast<int> (0.25 * sampleRate);
+    const int silenceNeeded = static_cast<int> (releaseSeconds * sampleRate);
     for (size_t k = 0; k < (size_t) numAlgorithms; ++k)
     {
         if (! algoActive[k] || ! deselected[k])

@@ -38,6 +38,8 @@ public:
     };
 
     static constexpr int numAlgorithms = 3;
+    // A deselected algorithm whose output has stayed silent this long is let go.
+    static constexpr double releaseSeconds = 0.25;
     // The chunk limit: the engine's scratch arrays hold this many samples.
     static constexpr int maxChunkSize = 256;
 

@@ -83,19 +83,23 @@ void TessalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     ReverbEngine::forEachChunk (numSamples,
                                 [&] (int offset, int length)
                                 { engine.processChunk (left + offset, right + offset, length, settings); });
-    publishMeters();
+    publishMeters (numSamples);
 }
 
-void TessalAudioProcessor::publishMeters() noexcept
+void TessalAudioProcessor::publishMeters (int numSamples) noexcept
 {
+    if (meterRestRequested.load (std::memory_order_relaxed) && meterRestRequested.exchange (false))
+        meterHoldL = meterHoldR = meterHoldWet = 0.0f;
     const auto hold = [] (float held, float peak, float fall) { return held < peak ? peak : held * fall; };
-    meterHoldL = hold (meterHoldL, engine.getBlockPeakL(), 0.92f);
-    meterHoldR = hold (meterHoldR, engine.getBlockPeakR(), 0.92f);
-    meterHoldWet = hold (meterHoldWet, engine.getBlockWetPeak(), 0.9f);
+    meterHoldL = hold (meterHoldL, engine.getBlockPeakL(), outputMeterFall);
+    meterHoldR = hold (meterHoldR, engine.getBlockPeakR(), outputMeterFall);
+    meterHoldWet = hold (meterHoldWet, engine.getBlockWetPeak(), wetMeterFall);
     outputPeakL.exchange (meterHoldL);
     outputPeakR.exchange (meterHoldR);
     wetPeak.exchange (meterHoldWet);
     activeAlgorithms.exchange (engine.getActiveAlgorithmMask());
+    lastBlockSize.exchange (numSamples);
+    blockCount.fetch_add (1);
 }
 
 double TessalAudioProcessor::getTailLengthSeconds() const

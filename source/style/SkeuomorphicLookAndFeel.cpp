@@ -154,8 +154,11 @@ void SkeuomorphicLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::L
 
 juce::Font SkeuomorphicLookAndFeel::getLabelFont (juce::Label& label)
 {
+    // Value boxes show numbers; captions set in the bold heading face keep it; other labels read as body text.
     const float height = label.getFont().getHeight();
-    return dynamic_cast<juce::Slider*> (label.getParentComponent()) != nullptr ? AppFonts::numeric (height) : AppFonts::ui (height);
+    if (dynamic_cast<juce::Slider*> (label.getParentComponent()) != nullptr)
+        return AppFonts::numeric (height);
+    return label.getFont().isBold() ? AppFonts::heading (height) : AppFonts::ui (height);
 }
 
 void SkeuomorphicLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -273,4 +276,36 @@ juce::Slider::SliderLayout SkeuomorphicLookAndFeel::getSliderLayout (juce::Slide
         layout.textBoxBounds = { 0, h - textHeight, w, textHeight };
     }
     return layout;
+}
+
+namespace
+{
+juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour colour)
+{
+    constexpr float maximumWidth = 400.0f;
+    juce::AttributedString string;
+    string.setJustification (juce::Justification::centred);
+    string.append (text, AppFonts::heading (13.0f), colour);
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (string, maximumWidth);
+    return layout;
+}
+} // namespace
+
+juce::Rectangle<int> SkeuomorphicLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                                                juce::Rectangle<int> parentArea)
+{
+    const auto layout = layoutTooltip (tipText, juce::Colours::black);
+    const int w = (int) (layout.getWidth() + 14.0f), h = (int) (layout.getHeight() + 6.0f);
+    return juce::Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
+                                 screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6, w, h)
+        .constrainedWithin (parentArea);
+}
+
+void SkeuomorphicLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    g.fillAll (findColour (juce::TooltipWindow::backgroundColourId));
+    g.setColour (findColour (juce::TooltipWindow::outlineColourId));
+    g.drawRect (0, 0, width, height, 1);
+    layoutTooltip (text, findColour (juce::TooltipWindow::textColourId)).draw (g, juce::Rectangle<float> ((float) width, (float) height));
 }

@@ -30,6 +30,9 @@ public:
                            float rotaryEndAngle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
+    // Tooltips in the panel's own face, so they read the same on every machine.
+    juce::Rectangle<int> getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos, juce::Rectangle<int> parentArea) override;
+    void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
     // The colour a toggle button glows with: its "lit" property, else Theme::brand.
     static juce::Colour litColour (const juce::Component&);

@@ -41,6 +41,7 @@ SmartHarmonicFilter::Snapshot sampleSnapshot()
     s.noteHeld = true;
     s.reductionDb = -4.2f;
     s.smartOn = true;
+    s.serial = 1;
     return s;
 }
 } // namespace
@@ -57,23 +58,20 @@ int main (int argc, char** argv)
     folder.createDirectory();
 
     TessalAudioProcessor processor;
-    processor.outputPeakL = 0.5f;
-    processor.outputPeakR = 0.2f;
     const auto snapshot = sampleSnapshot();
 
     TypeSelector selector (processor);
     selector.lastActiveMask = 3; // ROOM still ringing out after a switch to PLATE
     TailView tail;
     HarmonicScope scope;
-    scope.shown = snapshot;
-    scope.tailHoldDb = snapshot.tailDb;
-    scope.cutSmoothDb = snapshot.cutDb;
+    scope.update (snapshot, true);
     NoteReadout readout;
     readout.update (snapshot, true);
     SmartSwitch smartSwitch;
     smartSwitch.setToggleState (true, juce::dontSendNotification);
     smartSwitch.glow = 0.7f;
-    StereoMeter meter (processor);
+    StereoMeter meter;
+    meter.setPeaks (0.5f, 0.2f);
     EqResponseView eq (processor);
     DonateButton donate;
 
