@@ -1,28 +1,7 @@
 // The preset bar: banks, presets, the step ring, and the save, load and delete flows.
 
+#include "editor/EditorDialogs.h"
 #include "editor/TessalAudioProcessorEditor.h"
-
-namespace
-{
-std::unique_ptr<juce::AlertWindow> makeDialog (juce::Component& anchor, juce::LookAndFeel& lookAndFeel, const juce::String& title,
-                                               const juce::String& message, juce::MessageBoxIconType icon)
-{
-    auto window = std::make_unique<juce::AlertWindow> (title, message, icon, &anchor);
-    window->setLookAndFeel (&lookAndFeel);
-    window->setDescription (message); // what screen readers, and tests, read
-    return window;
-}
-
-std::unique_ptr<juce::AlertWindow> makeQuestion (juce::Component& anchor, juce::LookAndFeel& lookAndFeel, const juce::String& title,
-                                                 const juce::String& message, juce::MessageBoxIconType icon, const juce::String& yes)
-{
-    auto window = makeDialog (anchor, lookAndFeel, title, message, icon);
-    window->addButton (yes, 1, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    return window;
-}
-
-} // namespace
 
 juce::Component& TessalAudioProcessorEditor::dialogAnchor()
 {
@@ -56,9 +35,7 @@ void TessalAudioProcessorEditor::showDialog (std::unique_ptr<juce::AlertWindow> 
 
 void TessalAudioProcessorEditor::showWarning (const juce::String& title, const juce::String& message)
 {
-    auto window = makeDialog (dialogAnchor(), lookAndFeel, title, message, juce::MessageBoxIconType::WarningIcon);
-    window->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey));
-    showDialog (std::move (window), nullptr);
+    showDialog (EditorDialogs::warning (dialogAnchor(), lookAndFeel, title, message), nullptr);
 }
 
 void TessalAudioProcessorEditor::populatePresetBox()
@@ -127,9 +104,7 @@ void TessalAudioProcessorEditor::stepPreset (int delta)
 void TessalAudioProcessorEditor::saveClicked()
 {
     const auto initial = userBankShown && presetBox.getSelectedId() > 0 ? presetBox.getText() : juce::String ("My Tessal");
-    auto window = makeQuestion (dialogAnchor(), lookAndFeel, "Save Preset", "Name your preset:", juce::MessageBoxIconType::NoIcon, "Save");
-    window->addTextEditor ("name", initial);
-    showDialog (std::move (window),
+    showDialog (EditorDialogs::presetName (dialogAnchor(), lookAndFeel, initial),
                 [this] (int result, juce::AlertWindow& answered)
                 {
                     const auto name = answered.getTextEditorContents ("name").trim();
@@ -141,9 +116,7 @@ void TessalAudioProcessorEditor::saveClicked()
                         saveUnder (name);
                         return;
                     }
-                    showDialog (makeQuestion (dialogAnchor(), lookAndFeel, "Save Preset",
-                                              "A preset called \"" + name + "\" already exists. Replace it?",
-                                              juce::MessageBoxIconType::QuestionIcon, "Replace"),
+                    showDialog (EditorDialogs::replacePreset (dialogAnchor(), lookAndFeel, name),
                                 [this, name] (int answer, juce::AlertWindow&)
                                 {
                                     if (answer == 1)
@@ -197,8 +170,7 @@ void TessalAudioProcessorEditor::deleteClicked()
     if (! userBankShown || presetBox.getSelectedId() <= 0)
         return;
     const auto name = presetBox.getText();
-    showDialog (makeQuestion (dialogAnchor(), lookAndFeel, "Delete Preset", "Delete the user preset \"" + name + "\"?",
-                              juce::MessageBoxIconType::QuestionIcon, "Delete"),
+    showDialog (EditorDialogs::deletePreset (dialogAnchor(), lookAndFeel, name),
                 [this, name] (int result, juce::AlertWindow&)
                 {
                     if (result != 1)
