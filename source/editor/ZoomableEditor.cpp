@@ -99,6 +99,14 @@ void ZoomableEditor::resized()
     content->zoomChanged (percent, ready);
 }
 
+void ZoomableEditor::parentSizeChanged()
+{
+    // The host's window has taken its new size. While a zoom change travels to the host and back,
+    // the window can briefly report its old size, and what is painted then is cut to it: paint
+    // everything again now that the window is final, or a grown window keeps an unpainted part.
+    repaint();
+}
+
 void ZoomableEditor::setZoomPercent (int percent)
 {
     percent = juce::jlimit (EditorZoom::minimumPercent, EditorZoom::maximumPercent, percent);

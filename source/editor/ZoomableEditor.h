@@ -39,6 +39,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentSizeChanged() override;
 
     // Resizes the window to a zoom in percent (limited to 40..200).
     void setZoomPercent (int percent);
