@@ -315,7 +315,8 @@ void TessalAudioProcessorEditor::timerCallback()
                              parameterValue (ID::damping), parameterValue (ID::character), preDelay, parameterValue (ID::smart) };
     float* shown[] = { &tailView.shownType, &tailView.shownPreDelayMs, &tailView.shownDecay, &tailView.shownSize,
                        &tailView.shownDamping, &tailView.shownCharacter, &tailView.shownPreDelay, &tailView.shownSmart };
-    bool changed = std::abs (wetDb - tailView.shownWetDb) > 0.3f;
+    // Small moves of the wet level are not worth a repaint, but reaching the floor always shows.
+    bool changed = std::abs (wetDb - tailView.shownWetDb) > 0.3f || (wetDb <= -66.0f && tailView.shownWetDb > -66.0f);
     for (size_t i = 0; i < 8; ++i)
         changed = changed || *shown[i] != values[i];
     if (changed)
