@@ -4,6 +4,12 @@
 #include "style/SkeuoPanel.h"
 #include "style/Theme.h"
 
+juce::Rectangle<float> HarmonicScope::plotArea() const noexcept
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    return { 10.0f, 24.0f, std::max (w - 20.0f, 0.0f), std::max (std::max (h - 32.0f, 0.0f) - 13.0f, 0.0f) };
+}
+
 float HarmonicScope::yOfLevel (float levelDb, float plotHeight) noexcept
 {
     return 24.0f + plotHeight * juce::jlimit (0.0f, 1.0f, (-6.0f - levelDb) / 90.0f);
@@ -39,8 +45,9 @@ void HarmonicScope::paint (juce::Graphics& g)
 {
     static const float marks[] = { 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f };
     const float w = (float) getWidth(), h = (float) getHeight();
-    const float pw = std::max (w - 20.0f, 0.0f), ph = std::max (std::max (h - 32.0f, 0.0f) - 13.0f, 0.0f);
-    const float bottom = 24.0f + ph;
+    const auto plot = plotArea();
+    const float pw = plot.getWidth(), ph = plot.getHeight();
+    const float bottom = plot.getBottom();
 
     SkeuoPanel::paintRecessedWell (g, { 0.0f, 0.0f, w, h }, 5.0f);
     g.setFont (AppFonts::numeric (9.0f));
@@ -72,7 +79,6 @@ void HarmonicScope::paint (juce::Graphics& g)
 
     if (! smartOn)
     {
-        const juce::Rectangle<float> plot (10.0f, 24.0f, pw, ph);
         g.setColour (Theme::background.withAlpha ((juce::uint8) 0x73));
         g.fillRoundedRectangle (plot, 3.0f);
         g.setColour (Theme::textDim);

@@ -20,6 +20,8 @@ public:
     // False until the audio thread has published its first analysis: the plot stays empty.
     bool hasFrame() const noexcept { return shown.serial != 0; }
 
+    // The plot: below the legend, above the frequency labels.
+    juce::Rectangle<float> plotArea() const noexcept;
     // x of a frequency in the plot (50 Hz .. 12 kHz across the width).
     float xOfFrequency (float hz) const noexcept;
 
