@@ -1,0 +1,134 @@
+// The panel's controls, used as a person uses them, change what the host sees.
+
+#include "WindowFixture.h"
+
+#include "plugin/PluginProcessor.h"
+
+namespace
+{
+// The host sees a factory preset's values.
+testing::AssertionResult showsPreset (const std::vector<float>& host, const juce::String& name)
+{
+    const auto expected = WindowFixture::presetValues (name);
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (std::abs (host[i] - expected[i]) > 1.0e-4f)
+            return testing::AssertionFailure()
+                   << "parameter " << i << " is " << host[i] << ", " << name << " has " << expected[i];
+    return testing::AssertionSuccess();
+}
+
+std::vector<juce::String> presetsOfBank (const juce::String& bank)
+{
+    std::vector<juce::String> names;
+    for (const auto& preset : TessalAudioProcessor().factoryPresets)
+        if (preset.category == bank)
+            names.push_back (preset.name);
+    return names;
+}
+
+} // namespace
+
+TEST_F (WindowFixture, ChoosingABankAndAPreset)
+{
+    chooseFromMenu ("bank", "Down Return"); // from Vocals to Drums, which applies its first preset
+    const auto drums = presetsOfBank ("Drums");
+    EXPECT_TRUE (waitUntil ([&] { return showsPreset (hostValues(), drums[0]); })) << showsPreset (hostValues(), drums[0]);
+    chooseFromMenu ("preset", "Down Return");
+    EXPECT_TRUE (waitUntil ([&] { return showsPreset (hostValues(), drums[1]); })) << showsPreset (hostValues(), drums[1]);
+    keepScreenshot ("preset-chosen");
+}
+
+TEST_F (WindowFixture, StepButtonsWalkTheRing)
+{
+    const auto vocals = presetsOfBank ("Vocals");
+    click ("next"); // from nothing: the first preset of all
+    EXPECT_TRUE (waitUntil ([&] { return showsPreset (hostValues(), vocals[0]); })) << showsPreset (hostValues(), vocals[0]);
+    click ("next");
+    EXPECT_TRUE (waitUntil ([&] { return showsPreset (hostValues(), vocals[1]); })) << showsPreset (hostValues(), vocals[1]);
+    click ("previous");
+    EXPECT_TRUE (waitUntil ([&] { return showsPreset (hostValues(), vocals[0]); })) << showsPreset (hostValues(), vocals[0]);
+}
+
+TEST_F (WindowFixture, ZoomBoxResizesTheWindow)
+{
+    struct Step
+    {
+        const char* keys;
+        int percent;
+    };
+    // The menu opens on the zoom in use: 100 %, then each step below from the one before.
+    const Step steps[] = { { "Down Down Down Return", 150 },
+                           { "Up Up Up Up Up Up Up Up Up Return", 50 },
+                           { "Down Down Down Down Down Down Down Down Down Down Down Return", 200 } };
+    for (const auto& step : steps)
+    {
+        chooseFromMenu ("zoom", step.keys);
+        const juce::Rectangle<int> expected (
+            0, 0, EditorMap::designWidth * step.percent / 100, EditorMap::designHeight * step.percent / 100);
+        EXPECT_TRUE (waitUntil ([&] { return hostWindow().bounds == expected; }))
+            << step.percent << " %: the window is " << hostWindow().bounds.toString();
+        keepScreenshot ("zoom-" + juce::String (step.percent));
+    }
+}
+
+TEST_F (WindowFixture, DraggingAKnobChangesItsParameterAndText)
+{
+    const auto text = shot (map->valueBox ("decay"));
+    const float before = hostValue ("decay");
+    const auto dial = onScreen (map->knobDial ("decay").getCentre());
+    UserInput::drag (dial, dial.translated (0, -60));
+    EXPECT_TRUE (waitUntil ([&] { return hostValue ("decay") > before + 0.1f; })) << hostText ("decay");
+    EXPECT_TRUE (waitUntil ([&] { return !looksSame (shot (map->valueBox ("decay")), text); }))
+        << "the value text did not change";
+}
+
+TEST_F (WindowFixture, TypingIntoAValueBox)
+{
+    // What the box shows for 5 s when the host sets it, to compare with what typing gives.
+    auto& decay = host->parameter (3);
+    const auto defaultText = shot (map->valueBox ("decay"));
+    decay.setValueNotifyingHost (decay.getValueForText ("5 s"));
+    ASSERT_TRUE (waitUntil ([&] { return hostText ("decay") == "5.00 s"; }));
+    ASSERT_TRUE (waitUntil ([&] { return !looksSame (shot (map->valueBox ("decay")), defaultText); }));
+    const auto automated = shot (map->valueBox ("decay"));
+    decay.setValueNotifyingHost (decay.getDefaultValue());
+    ASSERT_TRUE (waitUntil ([&] { return !looksSame (shot (map->valueBox ("decay")), automated); }));
+
+    const auto idle = shot (map->valueBox ("decay"));
+    UserInput::click (onScreen (map->valueBox ("decay").getCentre()));
+    ASSERT_TRUE (waitUntil ([&] { return !looksSame (shot (map->valueBox ("decay")), idle); }))
+        << "the box did not open for typing";
+    UserInput::key ("ctrl+a");
+    UserInput::type ("5");
+    UserInput::key ("Return");
+    EXPECT_TRUE (waitUntil ([&] { return hostText ("decay") == "5.00 s"; })) << hostText ("decay");
+    EXPECT_TRUE (waitUntil ([&] { return looksSame (shot (map->valueBox ("decay")), automated); }))
+        << "the box does not show what it shows for 5 s set by the host";
+}
+
+TEST_F (WindowFixture, DoubleClickReturnsAKnobToItsDefault)
+{
+    auto& decay = host->parameter (3);
+    decay.setValueNotifyingHost (decay.getValueForText ("9 s"));
+    ASSERT_TRUE (waitUntil ([&] { return hostText ("decay") == "9.00 s"; }));
+    UserInput::doubleClick (onScreen (map->knobDial ("decay").getCentre()));
+    EXPECT_TRUE (waitUntil ([&] { return hostText ("decay") == "2.20 s"; })) << hostText ("decay");
+}
+
+TEST_F (WindowFixture, TypeButtonsAndTheSmartSwitch)
+{
+    struct Cell
+    {
+        int index;
+        const char* text;
+    };
+    for (const auto& cell : { Cell{ 0, "Room" }, Cell{ 2, "Spring" }, Cell{ 1, "Plate" } })
+    {
+        UserInput::click (onScreen (map->typeCell (cell.index).getCentre()));
+        EXPECT_TRUE (waitUntil ([&] { return hostText ("type") == cell.text; })) << cell.text << ": " << hostText ("type");
+    }
+    click ("smart");
+    EXPECT_TRUE (waitUntil ([&] { return hostText ("smart") == "Off"; }));
+    click ("smart");
+    EXPECT_TRUE (waitUntil ([&] { return hostText ("smart") == "On"; }));
+}

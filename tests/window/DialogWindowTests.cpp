@@ -1,0 +1,223 @@
+// Every answer to the preset bar's dialogs, given as a person gives it, leaves no dialog on the
+// screen and the editor answering the next click.
+
+#include "WindowFixture.h"
+
+#include "editor/EditorDialogs.h"
+#include "plugin/PluginProcessor.h"
+#include "style/SkeuomorphicLookAndFeel.h"
+
+namespace
+{
+using DialogFactory = std::function<std::unique_ptr<juce::AlertWindow> (juce::Component&, juce::LookAndFeel&)>;
+
+const DialogFactory nameDialog = [] (juce::Component& a, juce::LookAndFeel& l)
+{ return EditorDialogs::presetName (a, l, "My Tessal"); };
+
+struct DialogFixture : WindowFixture
+{
+    // Writes a user preset with the given decay, as an earlier session would have saved it.
+    void writeUserPreset (const juce::String& name, float decay)
+    {
+        TessalAudioProcessor processor;
+        auto* p = processor.parameters.getParameter ("decay");
+        p->setValueNotifyingHost (p->convertTo0to1 (decay));
+        ASSERT_TRUE (processor.saveUserPreset (name));
+    }
+
+    juce::File userPreset (const juce::String& name) const { return TessalAudioProcessor().getUserPresetFile (name); }
+
+    // The dialog with this title comes up (a new one, not one answered before); returns it, or
+    // nothing, having failed the test.
+    std::optional<ScreenReader::Window> expectDialog (const juce::String& title) { return waitForDialog (title, lastAnswered); }
+
+    void answerWithButton (const juce::String& title, const DialogFactory& replicaOf, const juce::String& button)
+    {
+        const auto dialog = expectDialog (title);
+        ASSERT_TRUE (dialog.has_value());
+        const auto replica = replicaOf (anchor, lookAndFeel);
+        clickButton (*dialog, *replica, button);
+        lastAnswered = dialog->id;
+    }
+
+    void answerWithKey (const juce::String& title, const juce::String& key)
+    {
+        const auto dialog = expectDialog (title);
+        ASSERT_TRUE (dialog.has_value());
+        UserInput::key (key);
+        lastAnswered = dialog->id;
+    }
+
+    // Types over the name the Save dialog offers, as soon as its field shows that text selected.
+    void typeName (const juce::String& name)
+    {
+        const auto dialog = expectDialog ("Save Preset");
+        ASSERT_TRUE (dialog.has_value());
+        const auto replica = nameDialog (anchor, lookAndFeel);
+        auto* field = replica->getTextEditor ("name");
+        const auto fieldArea = replica->getLocalArea (field, field->getLocalBounds()) + dialog->bounds.getPosition();
+        const auto selection = field->findColour (juce::TextEditor::backgroundColourId)
+                                   .overlaidWith (field->findColour (juce::TextEditor::highlightColourId));
+        ASSERT_TRUE (waitUntil ([&] { return pixelsNear (screen.capture (fieldArea), selection, 12) > 30; }))
+            << "the name field did not take the keyboard";
+        UserInput::type (name);
+    }
+
+    // After the last answer: nothing left on the screen, and the panel takes the next click.
+    void expectEditorFreeAndUsable()
+    {
+        ASSERT_TRUE (waitForNoDialogs());
+        const float smart = hostValue ("smart");
+        click ("smart");
+        EXPECT_TRUE (waitUntil ([&] { return hostValue ("smart") != smart; })) << "the SMART switch did not answer";
+    }
+
+    SkeuomorphicLookAndFeel lookAndFeel;
+    juce::Component anchor;
+    unsigned long lastAnswered = 0;
+};
+
+const DialogFactory replaceVox = [] (juce::Component& a, juce::LookAndFeel& l)
+{ return EditorDialogs::replacePreset (a, l, "Vox"); };
+const DialogFactory deleteVox = [] (juce::Component& a, juce::LookAndFeel& l)
+{ return EditorDialogs::deletePreset (a, l, "Vox"); };
+
+struct DialogCase
+{
+    const char* name;
+    std::function<void (DialogFixture&)> run;
+};
+
+void PrintTo (const DialogCase& c, std::ostream* out) { *out << c.name; }
+
+struct PresetDialogs : DialogFixture, testing::WithParamInterface<DialogCase>
+{
+};
+
+const DialogCase dialogCases[] = {
+    { "SaveThenCancel",
+      [] (DialogFixture& f)
+      {
+          f.click ("save");
+          f.answerWithButton ("Save Preset", nameDialog, "Cancel");
+          f.expectEditorFreeAndUsable();
+          EXPECT_FALSE (f.userPreset ("My Tessal").exists());
+      } },
+    { "SaveThenEscape",
+      [] (DialogFixture& f)
+      {
+          f.click ("save");
+          f.answerWithKey ("Save Preset", "Escape");
+          f.expectEditorFreeAndUsable();
+          EXPECT_FALSE (f.userPreset ("My Tessal").exists());
+      } },
+    { "SaveThenSave",
+      [] (DialogFixture& f)
+      {
+          f.click ("save");
+          f.typeName ("Fresh Take");
+          f.answerWithButton (
+              "Save Preset", [] (auto& a, auto& l) { return EditorDialogs::presetName (a, l, "Fresh Take"); }, "Save");
+          f.expectEditorFreeAndUsable();
+          EXPECT_TRUE (f.userPreset ("Fresh Take").existsAsFile());
+      } },
+    { "SaveThenReturn",
+      [] (DialogFixture& f)
+      {
+          f.click ("save");
+          f.typeName ("Fresh Take");
+          f.answerWithKey ("Save Preset", "Return");
+          f.expectEditorFreeAndUsable();
+          EXPECT_TRUE (f.userPreset ("Fresh Take").existsAsFile());
+      } },
+    { "ReplaceThenReplace",
+      [] (DialogFixture& f)
+      {
+          f.writeUserPreset ("Vox", 9.0f);
+          const auto before = f.userPreset ("Vox").loadFileAsString();
+          f.click ("save");
+          f.typeName ("Vox");
+          f.answerWithKey ("Save Preset", "Return");
+          f.answerWithButton ("Save Preset", replaceVox, "Replace");
+          f.expectEditorFreeAndUsable();
+          EXPECT_NE (f.userPreset ("Vox").loadFileAsString(), before);
+      } },
+    { "ReplaceThenCancel",
+      [] (DialogFixture& f)
+      {
+          f.writeUserPreset ("Vox", 9.0f);
+          const auto before = f.userPreset ("Vox").loadFileAsString();
+          f.click ("save");
+          f.typeName ("Vox");
+          f.answerWithKey ("Save Preset", "Return");
+          f.answerWithButton ("Save Preset", replaceVox, "Cancel");
+          f.expectEditorFreeAndUsable();
+          EXPECT_EQ (f.userPreset ("Vox").loadFileAsString(), before);
+      } },
+    { "ReplaceThenEscape",
+      [] (DialogFixture& f)
+      {
+          f.writeUserPreset ("Vox", 9.0f);
+          const auto before = f.userPreset ("Vox").loadFileAsString();
+          f.click ("save");
+          f.typeName ("Vox");
+          f.answerWithKey ("Save Preset", "Return");
+          f.answerWithKey ("Save Preset", "Escape");
+          f.expectEditorFreeAndUsable();
+          EXPECT_EQ (f.userPreset ("Vox").loadFileAsString(), before);
+      } },
+    { "DeleteThenDelete",
+      [] (DialogFixture& f)
+      {
+          f.writeUserPreset ("Vox", 9.0f);
+          f.click ("previous"); // from nothing, the ring's last entry: the last user preset
+          ASSERT_TRUE (f.waitUntil ([&] { return f.hostText ("decay") == "9.00 s"; })) << "Vox was not applied";
+          f.click ("delete");
+          f.answerWithButton ("Delete Preset", deleteVox, "Delete");
+          f.expectEditorFreeAndUsable();
+          EXPECT_FALSE (f.userPreset ("Vox").exists());
+      } },
+    { "DeleteThenCancel",
+      [] (DialogFixture& f)
+      {
+          f.writeUserPreset ("Vox", 9.0f);
+          f.click ("previous");
+          ASSERT_TRUE (f.waitUntil ([&] { return f.hostText ("decay") == "9.00 s"; })) << "Vox was not applied";
+          f.click ("delete");
+          f.answerWithButton ("Delete Preset", deleteVox, "Cancel");
+          f.expectEditorFreeAndUsable();
+          EXPECT_TRUE (f.userPreset ("Vox").existsAsFile());
+      } },
+    { "WarningThenOk",
+      [] (DialogFixture& f)
+      {
+          // A file where the preset folder should be: the save cannot be written.
+          const auto folder = f.userPreset ("x").getParentDirectory();
+          folder.deleteRecursively();
+          folder.replaceWithText ("not a folder");
+          f.click ("save");
+          f.answerWithKey ("Save Preset", "Return");
+          const auto message = TessalAudioProcessor().getUserPresetsDirectory().getFullPathName();
+          f.answerWithButton (
+              "Save Preset",
+              [&] (auto& a, auto& l)
+              { return EditorDialogs::warning (a, l, "Save Preset", "Couldn't write the preset file to\n" + message); },
+              "OK");
+          f.expectEditorFreeAndUsable();
+      } },
+    { "LoadThenCancel",
+      [] (DialogFixture& f)
+      {
+          f.click ("load");
+          f.answerWithKey ("Load a TESSAL preset", "Escape"); // the chooser's Cancel button answers Escape
+          f.expectEditorFreeAndUsable();
+      } },
+};
+
+TEST_P (PresetDialogs, LeaveNothingOnTheScreen) { GetParam().run (*this); }
+
+INSTANTIATE_TEST_SUITE_P (EveryAnswer,
+                          PresetDialogs,
+                          testing::ValuesIn (dialogCases),
+                          [] (const testing::TestParamInfo<DialogCase>& info) { return std::string (info.param.name); });
+} // namespace

@@ -1,0 +1,61 @@
+#include "EditorMap.h"
+
+#include <stdexcept>
+
+#include "editor/TessalAudioProcessorEditor.h"
+
+EditorMap::EditorMap()
+    : processor (std::make_unique<TessalAudioProcessor>()), editor (std::make_unique<TessalAudioProcessorEditor> (*processor))
+{
+    editor->stopTimer();
+}
+
+EditorMap::~EditorMap() { editor.reset(); }
+
+juce::Component& EditorMap::find (const juce::String& componentID) const
+{
+    std::function<juce::Component*(juce::Component&)> search = [&] (juce::Component& c) -> juce::Component*
+    {
+        if (c.getComponentID() == componentID)
+            return &c;
+        for (auto* child : c.getChildren())
+            if (auto* found = search (*child))
+                return found;
+        return nullptr;
+    };
+    if (auto* found = search (*editor))
+        return *found;
+    throw std::runtime_error (("no control " + componentID).toStdString());
+}
+
+juce::Rectangle<int> EditorMap::onPanel (juce::Component& c) const { return editor->getLocalArea (&c, c.getLocalBounds()); }
+
+juce::Rectangle<int> EditorMap::bounds (const juce::String& componentID) const { return onPanel (find (componentID)); }
+
+juce::Rectangle<int> EditorMap::knobDial (const juce::String& parameterID) const
+{
+    auto& knob = dynamic_cast<TessalKnob&> (find (parameterID));
+    const auto layout = knob.slider.getLookAndFeel().getSliderLayout (knob.slider);
+    return editor->getLocalArea (&knob.slider, layout.sliderBounds);
+}
+
+juce::Rectangle<int> EditorMap::valueBox (const juce::String& parameterID) const
+{
+    auto& knob = dynamic_cast<TessalKnob&> (find (parameterID));
+    for (auto* child : knob.slider.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return onPanel (*box);
+    throw std::runtime_error (("no value box on " + parameterID).toStdString());
+}
+
+juce::Rectangle<int> EditorMap::typeCell (int type) const
+{
+    auto& selector = dynamic_cast<TypeSelector&> (find ("type"));
+    return editor->getLocalArea (&selector, selector.cellBounds (type).toNearestInt());
+}
+
+juce::Rectangle<int> EditorMap::scopePlot() const
+{
+    auto& scope = dynamic_cast<HarmonicScope&> (find ("scope"));
+    return editor->getLocalArea (&scope, scope.plotArea().toNearestInt());
+}
