@@ -13,7 +13,7 @@ TESSAL_PACKAGES=(
     cmake g++ make pkg-config ccache git
     juce-modules-source libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxcomposite-dev
-    libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils lilv-utils serdi clang
+    libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool lilv-utils serdi clang
 )
 
 as_root() {

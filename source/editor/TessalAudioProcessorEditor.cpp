@@ -148,6 +148,7 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
         { &saveButton, "save" },      { &loadButton, "load" },  { &deleteButton, "delete" }, { &zoomBox, "zoom" },
         { &donateButton, "donate" },  { &typeSelector, "type" }, { &smartSwitch, "smart" },  { &tailView, "tail" },
         { &harmonicScope, "scope" },  { &noteReadout, "note" },  { &eqView, "eq" },          { &stereoMeter, "meter" },
+        { &presetLabel, "presetCaption" }, { &zoomLabel, "zoomCaption" },
     };
     for (const auto& [component, id] : componentIDs)
         component->setComponentID (id);

@@ -32,6 +32,23 @@ juce::Rectangle<int> EditorMap::onPanel (juce::Component& c) const { return edit
 
 juce::Rectangle<int> EditorMap::bounds (const juce::String& componentID) const { return onPanel (find (componentID)); }
 
+std::pair<juce::String, juce::Font> EditorMap::labelText (const juce::String& componentID) const
+{
+    auto& label = dynamic_cast<juce::Label&> (find (componentID));
+    return { label.getText(), label.getFont() };
+}
+
+juce::Rectangle<int> EditorMap::caption (const juce::String& parameterID) const
+{
+    return onPanel (dynamic_cast<TessalKnob&> (find (parameterID)).label);
+}
+
+std::pair<juce::String, juce::Font> EditorMap::captionText (const juce::String& parameterID) const
+{
+    auto& label = dynamic_cast<TessalKnob&> (find (parameterID)).label;
+    return { label.getText(), label.getFont() };
+}
+
 juce::Rectangle<int> EditorMap::knobDial (const juce::String& parameterID) const
 {
     auto& knob = dynamic_cast<TessalKnob&> (find (parameterID));

@@ -20,7 +20,11 @@ public:
 
     // The control with this component ID ("save", "preset", a knob's parameter ID...).
     juce::Rectangle<int> bounds (const juce::String& componentID) const;
-    // A knob's dial and its value box.
+    // A label's text and the font it is given.
+    std::pair<juce::String, juce::Font> labelText (const juce::String& componentID) const;
+    std::pair<juce::String, juce::Font> captionText (const juce::String& parameterID) const;
+    // A knob's caption, dial and value box.
+    juce::Rectangle<int> caption (const juce::String& parameterID) const;
     juce::Rectangle<int> knobDial (const juce::String& parameterID) const;
     juce::Rectangle<int> valueBox (const juce::String& parameterID) const;
     // A cell of the type selector: 0 ROOM, 1 PLATE, 2 SPRING.
