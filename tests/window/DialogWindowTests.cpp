@@ -72,6 +72,31 @@ struct DialogFixture : WindowFixture
         EXPECT_TRUE (waitUntil ([&] { return hostValue ("smart") != smart; })) << "the SMART switch did not answer";
     }
 
+    // Saves under the name of an existing user preset and answers the question that follows.
+    void saveOverVox (const std::function<void()>& answerReplace, bool replaces)
+    {
+        writeUserPreset ("Vox", 9.0f);
+        const auto before = userPreset ("Vox").loadFileAsString();
+        click ("save");
+        typeName ("Vox");
+        answerWithKey ("Save Preset", "Return");
+        answerReplace();
+        expectEditorFreeAndUsable();
+        EXPECT_EQ (userPreset ("Vox").loadFileAsString() != before, replaces);
+    }
+
+    // Chooses a user preset, presses Delete and answers the question.
+    void deleteVox (const std::function<void()>& answerDelete, bool deletes)
+    {
+        writeUserPreset ("Vox", 9.0f);
+        click ("previous"); // from nothing, the ring's last entry: the last user preset
+        ASSERT_TRUE (waitUntil ([&] { return hostText ("decay") == "9.00 s"; })) << "Vox was not applied";
+        click ("delete");
+        answerDelete();
+        expectEditorFreeAndUsable();
+        EXPECT_EQ (!userPreset ("Vox").exists(), deletes);
+    }
+
     SkeuomorphicLookAndFeel lookAndFeel;
     juce::Component anchor;
     unsigned long lastAnswered = 0;
@@ -131,63 +156,14 @@ const DialogCase dialogCases[] = {
           EXPECT_TRUE (f.userPreset ("Fresh Take").existsAsFile());
       } },
     { "ReplaceThenReplace",
-      [] (DialogFixture& f)
-      {
-          f.writeUserPreset ("Vox", 9.0f);
-          const auto before = f.userPreset ("Vox").loadFileAsString();
-          f.click ("save");
-          f.typeName ("Vox");
-          f.answerWithKey ("Save Preset", "Return");
-          f.answerWithButton ("Save Preset", replaceVox, "Replace");
-          f.expectEditorFreeAndUsable();
-          EXPECT_NE (f.userPreset ("Vox").loadFileAsString(), before);
-      } },
+      [] (DialogFixture& f) { f.saveOverVox ([&] { f.answerWithButton ("Save Preset", replaceVox, "Replace"); }, true); } },
     { "ReplaceThenCancel",
-      [] (DialogFixture& f)
-      {
-          f.writeUserPreset ("Vox", 9.0f);
-          const auto before = f.userPreset ("Vox").loadFileAsString();
-          f.click ("save");
-          f.typeName ("Vox");
-          f.answerWithKey ("Save Preset", "Return");
-          f.answerWithButton ("Save Preset", replaceVox, "Cancel");
-          f.expectEditorFreeAndUsable();
-          EXPECT_EQ (f.userPreset ("Vox").loadFileAsString(), before);
-      } },
-    { "ReplaceThenEscape",
-      [] (DialogFixture& f)
-      {
-          f.writeUserPreset ("Vox", 9.0f);
-          const auto before = f.userPreset ("Vox").loadFileAsString();
-          f.click ("save");
-          f.typeName ("Vox");
-          f.answerWithKey ("Save Preset", "Return");
-          f.answerWithKey ("Save Preset", "Escape");
-          f.expectEditorFreeAndUsable();
-          EXPECT_EQ (f.userPreset ("Vox").loadFileAsString(), before);
-      } },
+      [] (DialogFixture& f) { f.saveOverVox ([&] { f.answerWithButton ("Save Preset", replaceVox, "Cancel"); }, false); } },
+    { "ReplaceThenEscape", [] (DialogFixture& f) { f.saveOverVox ([&] { f.answerWithKey ("Save Preset", "Escape"); }, false); } },
     { "DeleteThenDelete",
-      [] (DialogFixture& f)
-      {
-          f.writeUserPreset ("Vox", 9.0f);
-          f.click ("previous"); // from nothing, the ring's last entry: the last user preset
-          ASSERT_TRUE (f.waitUntil ([&] { return f.hostText ("decay") == "9.00 s"; })) << "Vox was not applied";
-          f.click ("delete");
-          f.answerWithButton ("Delete Preset", deleteVox, "Delete");
-          f.expectEditorFreeAndUsable();
-          EXPECT_FALSE (f.userPreset ("Vox").exists());
-      } },
+      [] (DialogFixture& f) { f.deleteVox ([&] { f.answerWithButton ("Delete Preset", deleteVox, "Delete"); }, true); } },
     { "DeleteThenCancel",
-      [] (DialogFixture& f)
-      {
-          f.writeUserPreset ("Vox", 9.0f);
-          f.click ("previous");
-          ASSERT_TRUE (f.waitUntil ([&] { return f.hostText ("decay") == "9.00 s"; })) << "Vox was not applied";
-          f.click ("delete");
-          f.answerWithButton ("Delete Preset", deleteVox, "Cancel");
-          f.expectEditorFreeAndUsable();
-          EXPECT_TRUE (f.userPreset ("Vox").existsAsFile());
-      } },
+      [] (DialogFixture& f) { f.deleteVox ([&] { f.answerWithButton ("Delete Preset", deleteVox, "Cancel"); }, false); } },
     { "WarningThenOk",
       [] (DialogFixture& f)
       {
