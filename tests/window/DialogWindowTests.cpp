@@ -6,6 +6,7 @@
 #include "editor/EditorDialogs.h"
 #include "plugin/PluginProcessor.h"
 #include "style/SkeuomorphicLookAndFeel.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
@@ -185,7 +186,26 @@ const DialogCase dialogCases[] = {
       [] (DialogFixture& f)
       {
           f.click ("load");
-          f.answerWithKey ("Load a TESSAL preset", "Escape"); // the chooser's Cancel button answers Escape
+          const auto chooser = f.expectDialog ("Load a TESSAL preset");
+          ASSERT_TRUE (chooser.has_value());
+          f.keepScreenshot ("load-chooser", f.hostWindow().bounds.getUnion (chooser->bounds));
+          // JUCE's own chooser, as the plug-in opens it: built the same way, it shows where Cancel is.
+          juce::WildcardFileFilter filter ("*.tspreset", {}, {});
+          juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                              TessalAudioProcessor().getUserPresetsDirectory(),
+                                              &filter,
+                                              nullptr);
+          juce::FileChooserDialogBox replica (
+              "Load a TESSAL preset", {}, browser, false, browser.findColour (juce::AlertWindow::backgroundColourId), nullptr);
+          replica.centreWithDefaultSize (nullptr);
+          f.clickButton (*chooser, replica, "Cancel");
+          f.expectEditorFreeAndUsable();
+      } },
+    { "LoadThenEscape",
+      [] (DialogFixture& f)
+      {
+          f.click ("load");
+          f.answerWithKey ("Load a TESSAL preset", "Escape");
           f.expectEditorFreeAndUsable();
       } },
 };
