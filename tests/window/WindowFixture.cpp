@@ -40,7 +40,8 @@ void WindowFixture::SetUp()
 void WindowFixture::TearDown()
 {
     if (HasFailure())
-        keepScreenshot (juce::String (testing::UnitTest::GetInstance()->current_test_info()->name()) + "-failed",
+        keepScreenshot (juce::String (testing::UnitTest::GetInstance()->current_test_info()->name()).replaceCharacter ('/', '-')
+                            + "-failed",
                         screen.bounds());
     host.reset();
     map.reset();
