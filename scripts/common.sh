@@ -15,14 +15,18 @@ TESSAL_PACKAGES=(
     libxinerama-dev libxcursor-dev libxcomposite-dev
     libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool lilv-utils serdi clang
 )
+# Only the tests want these: other LV2 plug-ins and the LV2 specification bundles, as a musician's
+# machine has them (the LV2 host tests must not see them), and the peer the benchmarks compare with.
+TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# install_missing_packages [EXTRA_PACKAGE ...]
 install_missing_packages() {
     local missing=()
-    for pkg in "${TESSAL_PACKAGES[@]}"; do
+    for pkg in "${TESSAL_PACKAGES[@]}" "$@"; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
     done
     if [ "${#missing[@]}" -gt 0 ]; then

@@ -4,7 +4,7 @@
 # the whole suite again, and each fuzzer for a bounded run). TESSAL_CHECKING_BUILD=0 skips the latter.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-install_missing_packages
+install_missing_packages "${TESSAL_TEST_PACKAGES[@]}"
 configure_and_build "$TESSAL_BUILD_DIR" Release -DTESSAL_BUILD_TESTS=ON
 run_ctest "$TESSAL_BUILD_DIR"
 

@@ -27,11 +27,15 @@ struct HostFixture : testing::TestWithParam<const char*>
         {
             const juce::File bundle (TESSAL_LV2_BUNDLE);
             ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
-            // The LV2 host also scans ~/.lv2, where an installed copy would win: look only at the build.
+            // JUCE's LV2 host loads every bundle in ~/.lv2 and the system's LV2 folders. Those are
+            // hidden from this binary (only-built-lv2.sh, and an empty home here), so the host sees
+            // the built bundle alone: no installed copy can stand in, and no other plug-in's data
+            // (some leak in the bundled lilv) is loaded.
             setenv ("HOME", emptyHome.getFile().getFullPathName().toRawUTF8(), 1);
             format = std::make_unique<juce::LV2PluginFormat>();
             setenv ("HOME", savedHome.toRawUTF8(), 1);
-            format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false);
+            const auto known = format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false);
+            ASSERT_EQ (known, juce::StringArray (lv2Uri)) << "the LV2 host sees more than the built bundle";
             format->findAllTypesForFile (types, lv2Uri);
         }
         ASSERT_EQ (types.size(), 1);
