@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AlgorithmTestHelpers.h"
 #include "engine/ReverbEngine.h"
 
@@ -282,5 +284,49 @@ TEST (Engine, NonFiniteInputIsSilence)
         EXPECT_EQ (out.left, expected.left) << type;
         EXPECT_EQ (out.right, expected.right) << type;
         EXPECT_GT (out.peak(), 0.1f) << type; // the tail goes on after the burst
+    }
+}
+
+TEST (Engine, NaNBornInTheWetPathIsCaughtAndCleared)
+{
+    // A NaN born inside the wet path, without any infinity, must not reach the output, and the
+    // wet must come back once the cause is gone. In each algorithm a damaged decay breeds it (the
+    // parameters never hold one); in the cut filters, whose cutoffs cannot, it is put straight
+    // into their state.
+    const auto damageDecay = [] (EngineRig& rig, float decay) { rig.settings.decay = decay; };
+    const auto damageCutFilters = [] (EngineRig& rig, float value)
+    {
+        std::array<float, 4> left, right;
+        left.fill (value);
+        right.fill (value);
+        if (std::isnan (value))
+            rig.engine.getCuts().process (left.data(), right.data(), 4);
+    };
+    struct Case
+    {
+        const char* where;
+        int type;
+        std::function<void (EngineRig&, float)> damage; // NaN to damage, the sound value to mend
+        float sound;
+    };
+    const Case cases[] = { { "Room", 0, damageDecay, 2.2f },
+                           { "Plate", 1, damageDecay, 2.2f },
+                           { "Spring", 2, damageDecay, 2.2f },
+                           { "cut filters", 1, damageCutFilters, 0.0f } };
+    for (const auto& c : cases)
+    {
+        EngineRig rig;
+        rig.settings.type = c.type;
+        rig.settings.mix = 1.0f; // the wet alone
+        EXPECT_TRUE (rig.run (StereoSignal::noise (rig.samples (0.5), 3, 0.5f)).allFinite()) << c.where;
+        c.damage (rig, std::numeric_limits<float>::quiet_NaN());
+        EXPECT_TRUE (rig.run (StereoSignal::noise (rig.samples (0.1), 4, 0.5f)).allFinite()) << c.where;
+        c.damage (rig, c.sound);
+        const auto after = rig.run (StereoSignal::noise (rig.samples (1.0), 5, 0.5f));
+        EXPECT_TRUE (after.allFinite()) << c.where;
+        float lastPeak = 0.0f;
+        for (size_t i = after.size() / 2; i < after.size(); ++i)
+            lastPeak = std::max ({ lastPeak, std::abs (after.left[i]), std::abs (after.right[i]) });
+        EXPECT_GT (lastPeak, 0.01f) << c.where << ": the wet did not come back";
     }
 }

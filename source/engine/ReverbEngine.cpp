@@ -1,11 +1,21 @@
 #include "engine/ReverbEngine.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/FastMath.h"
 
 namespace
 {
+// Whether every sample of both channels is finite (a sum keeps any NaN or infinity).
+bool isFinite (const float* left, const float* right, int n) noexcept
+{
+    float sum = 0.0f;
+    for (int i = 0; i < n; ++i)
+        sum += left[i] + right[i];
+    return std::isfinite (sum);
+}
+
 constexpr float halfPi = 1.57079632679489661923f;
 
 AlgorithmParams algorithmParams (const ReverbEngine::Settings& s) noexcept
@@ -136,6 +146,13 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     // The post chain, stage by stage over the chunk: each stage's state is its own, so this is
     // the same as running the stages sample by sample.
     cuts.process (wetL.data(), wetR.data(), n);
+    if (! isFinite (wetL.data(), wetR.data(), n))
+    {
+        // A filter whose state turned non-finite would stay so: it starts again from silence.
+        cuts.reset();
+        std::fill (wetL.begin(), wetL.begin() + n, 0.0f);
+        std::fill (wetR.begin(), wetR.begin() + n, 0.0f);
+    }
     smart.processBlock (wetL.data(), wetR.data(), left, right, algoOutL.data(), algoOutR.data(), n);
 
     mixAndOutput (left, right, n, s.duck, Targets { smartMixTarget, widthTarget, dryTarget, wetTarget, outTarget });
@@ -352,15 +369,17 @@ void ReverbEngine::runAlgorithm (Algorithm& algorithm, size_t k, int n, float fa
     }
 
     algorithm.process (fadedL.data(), fadedR.data(), algoOutL.data(), algoOutR.data(), n);
-    float peak = 0.0f;
+    float peak = 0.0f, sum = 0.0f;
     const float gain = algoGain[k];
     for (size_t i = 0; i < (size_t) n; ++i)
     {
         peak = std::max ({ peak, std::abs (algoOutL[i]), std::abs (algoOutR[i]) });
+        sum += algoOutL[i] + algoOutR[i];
         wetL[i] += algoOutL[i] * gain;
         wetR[i] += algoOutR[i] * gain;
     }
-    algoChunkPeak[k] = peak;
+    // std::max passes over a NaN; the sum keeps it (and any infinity) for the safety net.
+    algoChunkPeak[k] = std::isfinite (sum) ? peak : std::numeric_limits<float>::quiet_NaN();
 }
 
 void ReverbEngine::runAlgorithms (int n, int selected) noexcept

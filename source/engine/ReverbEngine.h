@@ -67,6 +67,7 @@ public:
     const SmartHarmonicFilter& getSmart() const noexcept { return smart; }
     SmartHarmonicFilter& getSmart() noexcept { return smart; }
     const CutFilters& getCuts() const noexcept { return cuts; }
+    CutFilters& getCuts() noexcept { return cuts; }
 
     // Smoothed state, for inspection.
     float getOutputGain() const noexcept { return outGain; }
