@@ -152,7 +152,7 @@ TEST_F (RenderTool, BadInputFailsClearlyAndLeavesFilesAlone)
         { { text.getFullPathName(), out }, "is not a WAV file" },
         { { surround.getFullPathName(), out }, "mono or stereo only" },
         { { "--wobble", in, out }, "unknown option '--wobble'" },
-        { { "--set", "reverbness=3", in, out }, "unknown parameter ID 'reverbness'" },
+        { { "--set", "reverbness=3", in, out }, "unknown parameter 'reverbness'" },
         { { "--set", "decay=long", in, out }, "'long' is not a value for decay" },
         { { "--set", "type=Hall", in, out }, "'Hall' is not a value for type" },
         { { "--block", "zero", in, out }, "--block needs a number" },
@@ -276,4 +276,44 @@ TEST_F (RenderTool, SnapshotDrawsTheEditorWithLiveData)
         EXPECT_TRUE (result.output.contains (failure.message)) << result.output;
         EXPECT_FALSE (output.exists()) << args.joinIntoString (" ");
     }
+}
+
+TEST_F (RenderTool, SetAcceptsSpacesCaseAndDisplayNames)
+{
+    // Each spelling renders exactly what the plain one does (SMART off: no transform rounding).
+    struct Case
+    {
+        const char *spelling, *plain;
+    };
+    const Case cases[] = {
+        { "type=Spring ", "type=Spring" },         { "type= spring", "type=Spring" },   { "TYPE=Room", "type=Room" },
+        { "predelay=10", "preDelay=10" },          { "Pre-Delay=10 ms", "preDelay=10" }, { "Low Cut=300 Hz", "lowCut=300" },
+        { "decay = 4 s", "decay=4" },
+    };
+    const auto render = [&] (const juce::String& setting, const juce::String& name)
+    {
+        const auto out = dir.getChildFile (name + ".wav");
+        const auto result = run ({ "--set", "smart=Off", "--set", setting, "--tail", "0.5", "--impulse", out.getFullPathName() });
+        EXPECT_EQ (result.exitCode, 0) << setting << ": " << result.output;
+        return read (out);
+    };
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        const auto spelled = render (c.spelling, "spelled" + juce::String (index)), plain = render (c.plain, "plain" + juce::String (index));
+        ++index;
+        ASSERT_EQ (spelled.getNumSamples(), plain.getNumSamples()) << c.spelling;
+        bool same = true;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < plain.getNumSamples(); ++i)
+                same = same && spelled.getSample (ch, i) == plain.getSample (ch, i);
+        EXPECT_TRUE (same) << "\"" << c.spelling << "\" renders otherwise than \"" << c.plain << "\"";
+    }
+
+    // The switch: " on" is On, not Off.
+    const auto on = render ("smart= on", "on"), off = render ("smart=Off", "off");
+    float difference = 0.0f;
+    for (int i = 0; i < std::min (on.getNumSamples(), off.getNumSamples()); ++i)
+        difference = std::max (difference, std::abs (on.getSample (0, i) - off.getSample (0, i)));
+    EXPECT_GT (difference, 1.0e-3f) << "\"smart= on\" rendered as Off";
 }

@@ -4,22 +4,41 @@
 
 namespace
 {
-// Whether the parameter's own text reading can make sense of the text: the reading itself takes
-// the leading number of anything, so text without one would silently become 0.
+// Whether the parameter's own text reading can make sense of the (trimmed) text: the reading
+// itself takes the leading number of anything, so text without one would silently become 0.
 bool readableText (juce::RangedAudioParameter& parameter, const juce::String& text)
 {
-    const auto trimmed = text.trim();
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
-        return choice->choices.contains (trimmed);
+        return choice->choices.contains (text, true);
     if (dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr)
-        return juce::StringArray { "on", "off", "true", "false", "yes", "no", "1", "0" }.contains (trimmed.toLowerCase());
+        return juce::StringArray { "on", "off", "true", "false", "yes", "no", "1", "0" }.contains (text.toLowerCase());
 
     const auto id = parameter.getParameterID();
-    if (trimmed.equalsIgnoreCase ("off") && (id == "damping" || id == "lowCut" || id == "highCut"))
+    if (text.equalsIgnoreCase ("off") && (id == "damping" || id == "lowCut" || id == "highCut"))
         return true;
-    const auto unsigned_ = trimmed.trimCharactersAtStart ("+-");
+    const auto unsigned_ = text.trimCharactersAtStart ("+-");
     return juce::CharacterFunctions::isDigit (unsigned_[0])
            || (unsigned_[0] == '.' && juce::CharacterFunctions::isDigit (unsigned_[1]));
+}
+
+// The text as the parameter spells it: a choice in its own letter case.
+juce::String canonicalText (juce::RangedAudioParameter& parameter, const juce::String& text)
+{
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
+        return choice->choices[choice->choices.indexOf (text, true)];
+    return text;
+}
+
+// The parameter a name stands for: its ID or its display name, in any letter case.
+juce::RangedAudioParameter* findParameter (TessalAudioProcessor& processor, const juce::String& name)
+{
+    for (const auto* id : ParameterIDs::all)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        if (parameter != nullptr && (name.equalsIgnoreCase (id) || name.equalsIgnoreCase (parameter->getName (100))))
+            return parameter;
+    }
+    return nullptr;
 }
 
 // Edit distance, for suggesting the preset a mistyped name probably meant.
@@ -87,14 +106,15 @@ void applyPresetByName (TessalAudioProcessor& processor, const juce::String& nam
     throw ToolFailure { "no preset called '" + name + "'; closest: \"" + known.joinIntoString ("\", \"") + "\"" };
 }
 
-void applyParameterText (TessalAudioProcessor& processor, const juce::String& id, const juce::String& text)
+void applyParameterText (TessalAudioProcessor& processor, const juce::String& name, const juce::String& text)
 {
-    auto* parameter = processor.parameters.getParameter (id);
+    auto* parameter = findParameter (processor, name.trim());
     if (parameter == nullptr)
-        throw ToolFailure { "unknown parameter ID '" + id + "' (see --list-params)" };
-    if (! readableText (*parameter, text))
-        throw ToolFailure { "'" + text + "' is not a value for " + id };
-    parameter->setValueNotifyingHost (parameter->getValueForText (text));
+        throw ToolFailure { "unknown parameter '" + name.trim() + "' (see --list-params)" };
+    const auto trimmed = text.trim();
+    if (! readableText (*parameter, trimmed))
+        throw ToolFailure { "'" + trimmed + "' is not a value for " + parameter->getParameterID() };
+    parameter->setValueNotifyingHost (parameter->getValueForText (canonicalText (*parameter, trimmed)));
 }
 
 int runTool (int argc, char** argv, const char* toolName, const char* usage,

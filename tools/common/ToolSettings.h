@@ -21,5 +21,6 @@ int runTool (int argc, char** argv, const char* toolName, const char* usage,
 // A factory preset, a user preset, or the path of a .tspreset file.
 void applyPresetByName (TessalAudioProcessor& processor, const juce::String& name);
 
-// Sets a parameter from a text the way the plug-in reads it, refusing texts it cannot read.
-void applyParameterText (TessalAudioProcessor& processor, const juce::String& id, const juce::String& text);
+// Sets a parameter, named by its ID or its display name in any letter case, from a text the way
+// the plug-in reads it (spaces around either ignored), refusing texts it cannot read.
+void applyParameterText (TessalAudioProcessor& processor, const juce::String& name, const juce::String& text);
