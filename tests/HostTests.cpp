@@ -80,7 +80,7 @@ TEST_P (HostFixture, DescriptionShowsIdentity)
     if (! isLv2())
     {
         EXPECT_EQ (d.category, "Fx|Reverb");
-        EXPECT_EQ (d.version, "1.0.1");
+        EXPECT_EQ (d.version, TESSAL_PROJECT_VERSION);
     }
     EXPECT_FALSE (d.isInstrument);
     EXPECT_EQ (d.numInputChannels, 2);

@@ -225,7 +225,7 @@ TEST_F (Presets, SavedFilesAndNames)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "TessalPreset");
     EXPECT_EQ (xml->getStringAttribute ("name"), "a/b:c");
-    EXPECT_EQ (xml->getStringAttribute ("version"), "1.0.1");
+    EXPECT_EQ (xml->getStringAttribute ("version"), TESSAL_PROJECT_VERSION); // the VERSION file's
     ASSERT_EQ (xml->getNumChildElements(), 15);
     EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("id"), "type");
     EXPECT_EQ (xml->getChildElement (14)->getStringAttribute ("id"), "outputGain");

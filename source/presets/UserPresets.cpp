@@ -7,7 +7,8 @@ namespace
 {
 const juce::String presetExtension = ".tspreset";
 const juce::String presetRootTag = "TessalPreset";
-const juce::String presetFormatVersion = "1.0.1";
+// Written into every file: the version of TESSAL that wrote it.
+const juce::String presetFormatVersion = JucePlugin_VersionString;
 
 // A preset file is about 1 KB; anything far larger is not one, and is never read whole.
 constexpr juce::int64 maxPresetFileBytes = 64 * 1024;
