@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <csignal>
@@ -385,4 +386,36 @@ TEST_F (Presets, SaveOntoAFillingDiskKeepsTheOldFileAndLeavesNoPartialOne)
     ASSERT_EQ (left.size(), 1) << left.getLast().getFileName();
     EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String> { "Keep" });
     EXPECT_FLOAT_EQ (value ("decay"), 4.0f);
+}
+
+TEST_F (Presets, ListingReadsWhatIsAPresetAndOpensOnlyRegularFiles)
+{
+    ASSERT_TRUE (processor.saveUserPreset ("Plain"));
+    // A preset whose root element comes after 2 KB of comment, and one saved as UTF-16: both
+    // within the size limit, both presets.
+    writeFile ("Late Root.tspreset", "<?xml version=\"1.0\"?>\n<!-- " + juce::String::repeatedString ("notes ", 400)
+                                         + "-->\n<TessalPreset name=\"Late Root\"><P id=\"decay\" v=\"7\"/></TessalPreset>");
+    {
+        const juce::String xml ("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<TessalPreset name=\"Wide\"><P id=\"decay\" v=\"6\"/></TessalPreset>");
+        juce::FileOutputStream out (folder().getChildFile ("Wide.tspreset"));
+        out.writeText (xml, true, true, nullptr); // UTF-16 with its byte-order mark
+    }
+    // A named pipe posing as a preset: opening it for reading would wait for a writer for ever.
+    const auto pipe = folder().getChildFile ("Pipe.tspreset");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    auto listing = std::async (std::launch::async, [&] { return processor.getUserPresetNames(); });
+    if (listing.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
+    {
+        ADD_FAILURE() << "listing blocked on the pipe";
+        const int unblock = open (pipe.getFullPathName().toRawUTF8(), O_RDWR); // lets the blocked reader go
+        listing.wait();
+        close (unblock);
+        return;
+    }
+    EXPECT_EQ (listing.get(), (std::vector<juce::String> { "Late Root", "Plain", "Wide" }));
+    ASSERT_TRUE (processor.loadUserPreset ("Wide"));
+    EXPECT_EQ (text ("decay"), "6.00 s");
+    ASSERT_TRUE (processor.loadUserPreset ("Late Root"));
+    EXPECT_EQ (text ("decay"), "7.00 s");
 }

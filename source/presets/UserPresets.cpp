@@ -3,6 +3,10 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/XmlReading.h"
 
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <sys/stat.h>
+#endif
+
 namespace
 {
 const juce::String presetExtension = ".tspreset";
@@ -13,8 +17,21 @@ const juce::String presetFormatVersion = JucePlugin_VersionString;
 // A preset file is about 1 KB; anything far larger is not one, and is never read whole.
 constexpr juce::int64 maxPresetFileBytes = 64 * 1024;
 
+// Only a regular file is ever opened: opening a named pipe for reading would wait for a writer.
+bool isRegularFile (const juce::File& file)
+{
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    struct stat info {};
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+#else
+    return file.existsAsFile();
+#endif
+}
+
 std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
 {
+    if (! isRegularFile (file))
+        return {};
     const auto size = file.getSize();
     if (size <= 0 || size > maxPresetFileBytes)
         return {};
@@ -22,17 +39,6 @@ std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
     if (! file.loadFileAsData (bytes))
         return {};
     return parseXmlBytes (bytes.getData(), bytes.getSize());
-}
-
-// Listing reads only a file's first bytes to pass over other files quickly.
-bool startsLikePreset (const juce::File& file)
-{
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return false;
-    char head[1024];
-    const auto read = stream.read (head, (int) sizeof (head));
-    return read > 0 && juce::String::fromUTF8 (head, read).containsIgnoreCase ("<" + presetRootTag);
 }
 
 // Written beside the target and swapped in only when all of it reached the disk: a disk that
@@ -82,7 +88,7 @@ std::vector<juce::String> TessalAudioProcessor::getUserPresetNames() const
                                                             juce::File::findFiles))
     {
         const auto file = entry.getFile();
-        if (startsLikePreset (file) && readPresetFile (file, preset))
+        if (readPresetFile (file, preset))
             names.push_back (file.getFileNameWithoutExtension());
     }
     std::sort (names.begin(), names.end(), [] (const juce::String& a, const juce::String& b) { return a.compareNatural (b) < 0; });
