@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -244,4 +247,34 @@ TEST_F (StateFixture, HostileBlocksNeitherCrashNorStall)
         else
             EXPECT_FLOAT_EQ (value ("decay"), 3.0f) << c.text.substring (0, 40);
     }
+}
+
+// A host may save the session from a thread of its own while the editor stores a new zoom on the
+// message thread. Each saved block must be whole and hold one of the zooms.
+TEST_F (StateFixture, StateSavedWhileTheEditorStoresItsZoom)
+{
+    std::atomic<bool> done { false };
+    std::atomic<int> damaged { 0 }, saved { 0 };
+    std::thread host ([&]
+    {
+        while (! done)
+        {
+            const auto block = save();
+            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+            const int zoom = xml != nullptr ? xml->getIntAttribute ("uiScale", -1) : -2;
+            if (zoom != -1 && (zoom < 50 || zoom > 200))
+                ++damaged;
+            ++saved;
+        }
+    });
+    // Zooms stored the whole time the host saves a few hundred times (bounded, should it never start).
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    for (int i = 0; saved < 300 && juce::Time::getMillisecondCounter() < end; ++i)
+        processor.setSavedZoomPercent (i % 2 == 0 ? 50 + i % 151 : 200);
+    processor.setSavedZoomPercent (200);
+    done = true;
+    host.join();
+    EXPECT_EQ (damaged.load(), 0);
+    EXPECT_GE (saved.load(), 300);
+    EXPECT_EQ (processor.getSavedZoomPercent(), 200);
 }

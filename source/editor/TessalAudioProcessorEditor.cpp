@@ -244,7 +244,7 @@ void TessalAudioProcessorEditor::resized()
 
 int TessalAudioProcessorEditor::getSavedZoomPercent() const
 {
-    return static_cast<int> (processor.parameters.state.getProperty ("uiScale", 0));
+    return processor.getSavedZoomPercent();
 }
 
 void TessalAudioProcessorEditor::zoomChanged (int percent, bool persist)
@@ -256,7 +256,7 @@ void TessalAudioProcessorEditor::zoomChanged (int percent, bool persist)
     else
         zoomBox.setText (juce::String (percent) + "%", juce::dontSendNotification);
     if (persist)
-        processor.parameters.state.setProperty ("uiScale", percent, nullptr);
+        processor.setSavedZoomPercent (percent);
 }
 
 float TessalAudioProcessorEditor::parameterValue (const char* id) const

@@ -125,8 +125,21 @@ void TessalAudioProcessor::setCurrentProgram (int) {}
 const juce::String TessalAudioProcessor::getProgramName (int) { return {}; }
 void TessalAudioProcessor::changeProgramName (int, const juce::String&) {}
 
+int TessalAudioProcessor::getSavedZoomPercent() const
+{
+    const juce::ScopedLock lock (stateLock);
+    return static_cast<int> (parameters.state.getProperty ("uiScale", 0));
+}
+
+void TessalAudioProcessor::setSavedZoomPercent (int percent)
+{
+    const juce::ScopedLock lock (stateLock);
+    parameters.state.setProperty ("uiScale", percent, nullptr);
+}
+
 void TessalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (stateLock);
     const auto state = parameters.copyState();
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -161,7 +174,11 @@ void TessalAudioProcessor::setStateInformation (const void* data, int sizeInByte
     // Anything unrecognised is ignored: a host may hand back a damaged or foreign block.
     const auto xml = parseStateBlock (data, sizeInBytes);
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        parameters.replaceState (juce::ValueTree::fromXml (*plainStateXml (*xml)));
+    {
+        const auto restored = juce::ValueTree::fromXml (*plainStateXml (*xml));
+        const juce::ScopedLock lock (stateLock);
+        parameters.replaceState (restored);
+    }
 }
 
 bool TessalAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const

@@ -40,14 +40,19 @@ public:
     void applyPreset (const FactoryPreset& preset);
     // The user preset folder, created when missing.
     juce::File getUserPresetsDirectory() const;
-    // The user presets' names, in natural order ignoring case.
+    // The user preset files TESSAL can read, in natural order of their names.
+    std::vector<juce::File> getUserPresetFiles() const;
+    // Their names (file names without the extension), in that order.
     std::vector<juce::String> getUserPresetNames() const;
+    // The listed user preset of exactly that name, or no file.
+    juce::File findUserPreset (const juce::String& name) const;
     // Fills preset from a preset file's XML; true when it names at least one parameter.
     bool readPresetXml (const juce::XmlElement& xml, FactoryPreset& preset) const;
     // The same from a file; false when it is no preset, damaged, or far too large to be one.
     bool readPresetFile (const juce::File& file, FactoryPreset& preset) const;
 
-    // The file steps of the preset bar.
+    // The file a preset saved under `name` goes to (its name in legal file-name form), or no file
+    // when nothing of the name can stand in a file name ("???").
     juce::File getUserPresetFile (const juce::String& name) const;
     // Writes the current settings as the user preset `name`; false when the file could not be
     // written (an existing file of that name is then left as it was).
@@ -57,7 +62,14 @@ public:
     // Applies a preset file from anywhere and keeps a copy in the user folder; false when the file
     // is not a preset. userBankName receives the name it has in the user bank.
     bool importPresetFile (const juce::File& file, juce::String& userBankName);
+    // Where an import keeps its copy: the user folder, under the file's own name.
+    juce::File getImportTarget (const juce::File& file) const;
     void deleteUserPreset (const juce::String& name) const;
+
+    // The editor's zoom in percent, saved with the session as the state's "uiScale"; below 1
+    // when none is stored. Safe to call while a host saves the state on another thread.
+    int getSavedZoomPercent() const;
+    void setSavedZoomPercent (int percent);
 
     juce::AudioProcessorValueTreeState parameters;
     // Last bank and preset chosen in the editor's preset bar; message thread only, not saved.
@@ -102,6 +114,10 @@ public:
 private:
     ReverbEngine::Settings readSettings() const noexcept;
     void publishMeters (int numSamples) noexcept;
+
+    // Held while the state tree is copied, replaced or given a zoom: the host may save or restore
+    // on a thread of its own while the editor stores its zoom on the message thread.
+    juce::CriticalSection stateLock;
 
     // Audio-thread state behind the published meter values.
     float meterHoldL = 0.0f;
