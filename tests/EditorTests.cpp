@@ -504,3 +504,69 @@ TEST_F (EditorFixture, RealWindowOpensAtTheScreenRuleAndZooms)
     EXPECT_EQ ((int) processor->parameters.state.getProperty ("uiScale"), 200);
     window->removeFromDesktop();
 }
+
+TEST_F (EditorFixture, SavingAndImportingAskBeforeReplacingAnyFile)
+{
+    auto& e = open();
+    const auto answerName = [&] (const juce::String& name)
+    {
+        ASSERT_NE (e.dialog, nullptr);
+        e.dialog->getTextEditor ("name")->setText (name);
+        e.dialog->exitModalState (1);
+        pump();
+    };
+    const auto folder = processor->getUserPresetsDirectory();
+
+    // "Vox #2" would be written to "Vox 2.tspreset", which holds another preset: asked about by
+    // the name the list shows. Cancel keeps it.
+    set (*processor, "decay", 3.0f);
+    ASSERT_TRUE (processor->saveUserPreset ("Vox 2"));
+    const auto kept = folder.getChildFile ("Vox 2.tspreset").loadFileAsString();
+    set (*processor, "decay", 9.0f);
+    e.saveClicked();
+    answerName ("Vox #2");
+    ASSERT_NE (e.dialog, nullptr) << "no question before replacing Vox 2";
+    EXPECT_EQ (e.dialog->getDescription(), "A preset called \"Vox 2\" already exists. Replace it?");
+    e.dialog->exitModalState (0);
+    pump();
+    EXPECT_EQ (folder.getChildFile ("Vox 2.tspreset").loadFileAsString(), kept);
+
+    // A file hidden from the list (not readable as a preset) is asked about too.
+    folder.getChildFile ("Notes.tspreset").replaceWithText ("my notes");
+    e.saveClicked();
+    answerName ("Notes");
+    ASSERT_NE (e.dialog, nullptr) << "no question before replacing a hidden file";
+    e.dialog->exitModalState (0);
+    pump();
+    EXPECT_EQ (folder.getChildFile ("Notes.tspreset").loadFileAsString(), "my notes");
+
+    // A name of nothing but characters a file name cannot hold is refused with a message.
+    e.saveClicked();
+    answerName ("???");
+    ASSERT_NE (e.dialog, nullptr);
+    EXPECT_EQ (e.dialog->getDescription(), "\"???\" can't be a file name. Use letters or digits.");
+    e.dialog->exitModalState (0);
+    pump();
+    EXPECT_FALSE (folder.getChildFile (".tspreset").exists());
+
+    // Importing a file named like a user preset asks first: Cancel changes nothing, Replace copies it in.
+    const auto elsewhere = home.getChildFile ("Vox 2.tspreset");
+    set (*processor, "decay", 12.0f);
+    ASSERT_TRUE (processor->saveUserPreset ("Shared"));
+    ASSERT_TRUE (folder.getChildFile ("Shared.tspreset").moveFileTo (elsewhere));
+    set (*processor, "decay", 5.0f);
+    e.importFile (elsewhere);
+    ASSERT_NE (e.dialog, nullptr) << "no question before replacing Vox 2 by an import";
+    EXPECT_EQ (e.dialog->getName(), "Load Preset");
+    e.dialog->exitModalState (0);
+    pump();
+    EXPECT_EQ (folder.getChildFile ("Vox 2.tspreset").loadFileAsString(), kept);
+    EXPECT_FLOAT_EQ (value ("decay"), 5.0f);
+    e.importFile (elsewhere);
+    ASSERT_NE (e.dialog, nullptr);
+    e.dialog->exitModalState (1);
+    pump();
+    EXPECT_NE (folder.getChildFile ("Vox 2.tspreset").loadFileAsString(), kept);
+    EXPECT_FLOAT_EQ (value ("decay"), 12.0f);
+    EXPECT_EQ (e.presetBox.getText(), "Vox 2");
+}

@@ -419,3 +419,34 @@ TEST_F (Presets, ListingReadsWhatIsAPresetAndOpensOnlyRegularFiles)
     ASSERT_TRUE (processor.loadUserPreset ("Late Root"));
     EXPECT_EQ (text ("decay"), "7.00 s");
 }
+
+TEST_F (Presets, FilesWhoseNamesAreNotInLegalFormAreUsedByTheirRealPaths)
+{
+    // "Vox #2" copied in from elsewhere beside "Vox 2", the name the legal-file-name rule makes of it.
+    set ("decay", 2.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Vox 2"));
+    set ("decay", 8.0f);
+    ASSERT_TRUE (processor.saveUserPreset ("Other"));
+    ASSERT_TRUE (folder().getChildFile ("Other.tspreset").moveFileTo (folder().getChildFile ("Vox #2.tspreset")));
+
+    EXPECT_EQ (processor.getUserPresetNames(), (std::vector<juce::String> { "Vox #2", "Vox 2" }));
+    ASSERT_TRUE (processor.loadUserPreset ("Vox #2"));
+    EXPECT_EQ (text ("decay"), "8.00 s");
+    ASSERT_TRUE (processor.loadUserPreset ("Vox 2"));
+    EXPECT_EQ (text ("decay"), "2.00 s");
+
+    processor.deleteUserPreset ("Vox #2");
+    EXPECT_FALSE (folder().getChildFile ("Vox #2.tspreset").exists());
+    EXPECT_TRUE (folder().getChildFile ("Vox 2.tspreset").existsAsFile());
+    EXPECT_FALSE (processor.loadUserPreset ("Vox #2"));
+}
+
+TEST_F (Presets, ANameWithNothingAFileNameCanHoldIsRefused)
+{
+    for (const auto* name : { "???", "\"*:\"", " / " })
+    {
+        EXPECT_FALSE (processor.saveUserPreset (name)) << name;
+        EXPECT_EQ (processor.getUserPresetFile (name), juce::File()) << name;
+    }
+    EXPECT_TRUE (folder().findChildFiles (juce::File::findFiles, false, "*").isEmpty()); // no ".tspreset"
+}

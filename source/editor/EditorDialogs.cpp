@@ -60,11 +60,11 @@ presetName (juce::Component& anchor, juce::LookAndFeel& lookAndFeel, const juce:
 }
 
 std::unique_ptr<juce::AlertWindow>
-replacePreset (juce::Component& anchor, juce::LookAndFeel& lookAndFeel, const juce::String& name)
+replacePreset (juce::Component& anchor, juce::LookAndFeel& lookAndFeel, const juce::String& title, const juce::String& name)
 {
     return makeQuestion (anchor,
                          lookAndFeel,
-                         "Save Preset",
+                         title,
                          "A preset called \"" + name + "\" already exists. Replace it?",
                          juce::MessageBoxIconType::QuestionIcon,
                          "Replace");

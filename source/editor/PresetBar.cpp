@@ -110,13 +110,19 @@ void TessalAudioProcessorEditor::saveClicked()
                     const auto name = answered.getTextEditorContents ("name").trim();
                     if (result != 1 || name.isEmpty())
                         return;
-                    const auto existing = processor.getUserPresetNames();
-                    if (std::find (existing.begin(), existing.end(), name) == existing.end())
+                    const auto target = processor.getUserPresetFile (name);
+                    if (target == juce::File())
+                    {
+                        showWarning ("Save Preset", "\"" + name + "\" can't be a file name. Use letters or digits.");
+                        return;
+                    }
+                    if (! target.exists())
                     {
                         saveUnder (name);
                         return;
                     }
-                    showDialog (EditorDialogs::replacePreset (dialogAnchor(), lookAndFeel, name),
+                    // Whatever file the name leads to is asked about, by the name the list shows for it.
+                    showDialog (EditorDialogs::replacePreset (dialogAnchor(), lookAndFeel, "Save Preset", target.getFileNameWithoutExtension()),
                                 [this, name] (int answer, juce::AlertWindow&)
                                 {
                                     if (answer == 1)
@@ -152,6 +158,28 @@ void TessalAudioProcessorEditor::loadClicked()
 }
 
 void TessalAudioProcessorEditor::importFile (const juce::File& file)
+{
+    FactoryPreset preset;
+    if (! processor.readPresetFile (file, preset))
+    {
+        showWarning ("Load Preset", "\"" + file.getFileName() + "\" isn't a TESSAL preset.");
+        return;
+    }
+    const auto target = processor.getImportTarget (file);
+    if (! target.exists() || target == file)
+    {
+        importInto (file);
+        return;
+    }
+    showDialog (EditorDialogs::replacePreset (dialogAnchor(), lookAndFeel, "Load Preset", target.getFileNameWithoutExtension()),
+                [this, file] (int answer, juce::AlertWindow&)
+                {
+                    if (answer == 1)
+                        importInto (file);
+                });
+}
+
+void TessalAudioProcessorEditor::importInto (const juce::File& file)
 {
     juce::String name;
     if (processor.importPresetFile (file, name))

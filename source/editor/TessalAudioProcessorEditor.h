@@ -37,6 +37,7 @@ public:
     // The second half of the flows, once the dialogs have answered.
     void saveUnder (const juce::String& name);
     void importFile (const juce::File& file);
+    void importInto (const juce::File& file);
     void showWarning (const juce::String& title, const juce::String& message);
     // Opens a dialog modally without blocking; once answered it is hidden and released, then
     // onAnswer runs (never after the editor has closed).

@@ -80,19 +80,35 @@ juce::File TessalAudioProcessor::getUserPresetsDirectory() const
     return folder;
 }
 
-std::vector<juce::String> TessalAudioProcessor::getUserPresetNames() const
+std::vector<juce::File> TessalAudioProcessor::getUserPresetFiles() const
 {
-    std::vector<juce::String> names;
+    std::vector<juce::File> files;
     FactoryPreset preset;
     for (const auto& entry : juce::RangedDirectoryIterator (getUserPresetsDirectory(), false, "*" + presetExtension,
                                                             juce::File::findFiles))
-    {
-        const auto file = entry.getFile();
-        if (readPresetFile (file, preset))
-            names.push_back (file.getFileNameWithoutExtension());
-    }
-    std::sort (names.begin(), names.end(), [] (const juce::String& a, const juce::String& b) { return a.compareNatural (b) < 0; });
+        if (readPresetFile (entry.getFile(), preset))
+            files.push_back (entry.getFile());
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+               { return a.getFileNameWithoutExtension().compareNatural (b.getFileNameWithoutExtension()) < 0; });
+    return files;
+}
+
+std::vector<juce::String> TessalAudioProcessor::getUserPresetNames() const
+{
+    std::vector<juce::String> names;
+    for (const auto& file : getUserPresetFiles())
+        names.push_back (file.getFileNameWithoutExtension());
     return names;
+}
+
+juce::File TessalAudioProcessor::findUserPreset (const juce::String& name) const
+{
+    // The listed file of exactly that name: a file copied in from elsewhere keeps its own name,
+    // which the legal-file-name rule might have made into another file's.
+    for (const auto& file : getUserPresetFiles())
+        if (file.getFileNameWithoutExtension() == name)
+            return file;
+    return {};
 }
 
 bool TessalAudioProcessor::readPresetXml (const juce::XmlElement& xml, FactoryPreset& preset) const
@@ -115,7 +131,10 @@ bool TessalAudioProcessor::readPresetXml (const juce::XmlElement& xml, FactoryPr
 
 juce::File TessalAudioProcessor::getUserPresetFile (const juce::String& name) const
 {
-    return getUserPresetsDirectory().getChildFile (juce::File::createLegalFileName (name) + presetExtension);
+    const auto fileName = juce::File::createLegalFileName (name).trim();
+    if (fileName.isEmpty())
+        return {}; // nothing of the name can stand in a file name
+    return getUserPresetsDirectory().getChildFile (fileName + presetExtension);
 }
 
 bool TessalAudioProcessor::saveUserPreset (const juce::String& name) const
@@ -130,7 +149,8 @@ bool TessalAudioProcessor::saveUserPreset (const juce::String& name) const
             child->setAttribute ("id", parameter->getParameterID());
             child->setAttribute ("v", static_cast<double> (parameter->convertFrom0to1 (parameter->getValue())));
         }
-    return writePresetFile (root, getUserPresetFile (name));
+    const auto target = getUserPresetFile (name);
+    return target != juce::File() && writePresetFile (root, target);
 }
 
 bool TessalAudioProcessor::readPresetFile (const juce::File& file, FactoryPreset& preset) const
@@ -142,7 +162,7 @@ bool TessalAudioProcessor::readPresetFile (const juce::File& file, FactoryPreset
 bool TessalAudioProcessor::loadUserPreset (const juce::String& name)
 {
     FactoryPreset preset;
-    if (! readPresetFile (getUserPresetFile (name), preset))
+    if (! readPresetFile (findUserPreset (name), preset))
         return false;
     applyPreset (preset);
     return true;
@@ -156,7 +176,7 @@ bool TessalAudioProcessor::importPresetFile (const juce::File& file, juce::Strin
         return false;
 
     userBankName = file.getFileNameWithoutExtension();
-    const auto target = getUserPresetFile (userBankName);
+    const auto target = getImportTarget (file);
     if (! target.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
     {
         // The copy keeps everything the file held, even what this version does not read.
@@ -167,7 +187,13 @@ bool TessalAudioProcessor::importPresetFile (const juce::File& file, juce::Strin
     return true;
 }
 
+juce::File TessalAudioProcessor::getImportTarget (const juce::File& file) const
+{
+    return getUserPresetsDirectory().getChildFile (file.getFileName());
+}
+
 void TessalAudioProcessor::deleteUserPreset (const juce::String& name) const
 {
-    getUserPresetFile (name).deleteFile();
+    if (const auto file = findUserPreset (name); file != juce::File())
+        file.deleteFile();
 }

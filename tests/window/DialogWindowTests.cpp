@@ -104,7 +104,7 @@ struct DialogFixture : WindowFixture
 };
 
 const DialogFactory replaceVox = [] (juce::Component& a, juce::LookAndFeel& l)
-{ return EditorDialogs::replacePreset (a, l, "Vox"); };
+{ return EditorDialogs::replacePreset (a, l, "Save Preset", "Vox"); };
 const DialogFactory deleteVox = [] (juce::Component& a, juce::LookAndFeel& l)
 { return EditorDialogs::deletePreset (a, l, "Vox"); };
 
