@@ -301,3 +301,29 @@ TEST (SmartFilter, TransformsMatchAPlainDftToFloatRounding)
         roundTrip = std::max (roundTrip, std::abs (fft.time()[i] - input[(size_t) i]));
     EXPECT_LT (roundTrip, 1.0e-5f) << RealFft::backendName();
 }
+
+TEST (SmartAnalysis, LowAndMiddleNotesAreFoundPureOrRich)
+{
+    // Each note, as a pure sine and with four harmonics, at each rate: the note SMART reports is
+    // within 1 % of it and held.
+    const auto rich = [] (double hz, double fs)
+    {
+        return [=] (int i)
+        {
+            float v = 0.0f;
+            for (int h = 1; h <= 4; ++h)
+                v += (0.12f / (float) h) * (float) std::sin (2.0 * M_PI * h * hz * i / fs);
+            return v;
+        };
+    };
+    for (const double fs : { 44100.0, 48000.0, 96000.0 })
+        for (const double hz : { 110.0, 196.0, 262.0, 440.0 })
+            for (const bool pure : { true, false })
+            {
+                SmartRig rig (fs);
+                rig.run (0.6, pure ? sine (hz, fs, 0.1f) : Signal (rich (hz, fs)), silence());
+                const auto& s = rig.smart;
+                EXPECT_TRUE (s.isNoteHeld()) << hz << " Hz, " << (pure ? "pure" : "rich") << ", " << fs;
+                EXPECT_NEAR (s.getNoteHz(), hz, 0.01 * hz) << hz << " Hz, " << (pure ? "pure" : "rich") << ", " << fs;
+            }
+}

@@ -173,26 +173,59 @@ void SmartHarmonicFilter::findFundamental (float gate) noexcept
             }
         }
 
-        double weightedSum = 0.0, matched = 0.0, total = 0.0;
-        for (size_t i = 0; i < (size_t) numPeaks; ++i)
+        if (confirmNote (f0))
         {
-            const long harmonic = std::lround (peakHz[i] / f0);
-            if (harmonic >= 1 && harmonic <= 10 && std::abs (peakHz[i] / (float) harmonic - f0) < 0.03f * f0)
-            {
-                weightedSum += (double) (peakHz[i] / (float) harmonic) * peakAmp[i];
-                matched += peakAmp[i];
-            }
-            total += peakAmp[i];
-        }
-        if (matched > 0.0 && matched / total > 0.45)
-        {
-            noteHz = static_cast<float> (weightedSum / matched);
-            holdHops = static_cast<int> (sampleRate * 0.35 / hopSize);
+            lastLoudestHz = 0.0f;
             return;
         }
+
+        // A pure low tone can lose to a candidate far below it whose harmonics gather the spread
+        // of its one partial. When the candidate is not confirmed, the loudest partial in the
+        // candidates' range is tried as the fundamental itself, once two frames in a row agree on
+        // it: within 1 % and 2 dB (the frames at a note's start and end, where the partial rises
+        // or falls and its frequency is smeared, do not).
+        float loudestHz = 0.0f, loudest = 0.0f;
+        for (size_t i = 0; i < (size_t) numPeaks; ++i)
+            if (peakHz[i] >= candidateHz.front() && peakHz[i] <= candidateHz.back() && peakAmp[i] > loudest)
+            {
+                loudest = peakAmp[i];
+                loudestHz = peakHz[i];
+            }
+        const bool steady = loudestHz > 0.0f && std::abs (loudestHz - lastLoudestHz) < 0.01f * loudestHz
+                            && std::abs (dryLevelDb - lastLoudestLevelDb) < 2.0f;
+        lastLoudestHz = loudestHz;
+        lastLoudestLevelDb = dryLevelDb;
+        if (steady && confirmNote (loudestHz))
+            return;
+    }
+    else
+    {
+        lastLoudestHz = 0.0f;
     }
     if (holdHops > 0)
         --holdHops;
+}
+
+bool SmartHarmonicFilter::confirmNote (float f0) noexcept
+{
+    // The partials that sit on f0's harmonics (within 3 %) must carry most of the level; the
+    // note is their level-weighted estimate of the fundamental.
+    double weightedSum = 0.0, matched = 0.0, total = 0.0;
+    for (size_t i = 0; i < (size_t) numPeaks; ++i)
+    {
+        const long harmonic = std::lround (peakHz[i] / f0);
+        if (harmonic >= 1 && harmonic <= 10 && std::abs (peakHz[i] / (float) harmonic - f0) < 0.03f * f0)
+        {
+            weightedSum += (double) (peakHz[i] / (float) harmonic) * peakAmp[i];
+            matched += peakAmp[i];
+        }
+        total += peakAmp[i];
+    }
+    if (matched <= 0.0 || matched / total <= 0.45)
+        return false;
+    noteHz = static_cast<float> (weightedSum / matched);
+    holdHops = static_cast<int> (sampleRate * 0.35 / hopSize);
+    return true;
 }
 
 void SmartHarmonicFilter::buildCut() noexcept

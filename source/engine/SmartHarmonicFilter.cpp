@@ -133,6 +133,8 @@ void SmartHarmonicFilter::reset() noexcept
     numPeaks = 0;
     noteHz = 0.0f;
     holdHops = 0;
+    lastLoudestHz = 0.0f;
+    lastLoudestLevelDb = -100.0f;
 }
 
 void SmartHarmonicFilter::runFrame() noexcept

@@ -128,6 +128,8 @@ private:
     void analyseDry() noexcept;
     void storePeak (float hz, float amplitude) noexcept;
     void findFundamental (float gate) noexcept;
+    // Takes f0 as the note when the partials on its harmonics carry most of the level.
+    bool confirmNote (float f0) noexcept;
     void buildCut() noexcept;
     void processTail (const std::vector<float>& ring, std::vector<float>& ola, double& before, double& after) noexcept;
     // Writes ring * window into the transform's input, oldest sample first.
@@ -165,6 +167,7 @@ private:
     float reductionDb = 0.0f;
     float noteHz = 0.0f;
     int holdHops = 0;
+    float lastLoudestHz = 0.0f, lastLoudestLevelDb = -100.0f; // the last unconfirmed frame's loudest partial (or 0), and its level
     bool smartOn = false;
     float depthTarget = 0.0f, depthDb = 0.0f;
     float attackCoef = 1.0f, releaseCoef = 1.0f, protectDecay = 0.0f, depthCoef = 1.0f;
