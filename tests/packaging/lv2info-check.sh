@@ -16,6 +16,9 @@ lv2ls | grep -qx "$uri" || fail "lv2ls does not list $uri"
 info="$(lv2info "$uri")"
 grep -qE '^\s*Name:\s+TESSAL$' <<< "$info" || fail "lv2info shows no name TESSAL"
 grep -qE '^\s*Author:\s+Corvane Audio$' <<< "$info" || fail "lv2info shows no author Corvane Audio"
+grep -qE '^\s*Author Homepage:\s+https://corvane\.audio/?$' <<< "$info" || fail "lv2info shows no homepage https://corvane.audio"
+# No e-mail is given, so none is shown (an empty one reads as the data file's own address).
+if grep -q 'Author Email' <<< "$info"; then fail "lv2info shows an e-mail: $(grep 'Author Email' <<< "$info")"; fi
 
 # Each port is a block; count the audio ports by direction.
 ports() {
@@ -35,4 +38,4 @@ for parameter in $(awk -v p="<$uri>" '$1 == p && $2 == "<http://lv2plug.in/ns/ex
 done
 expected="Type;Pre-Delay;Size;Decay;Damping;Character;Modulation;Width;Low Cut;High Cut;Smart;Smart Strength;Duck;Dry/Wet;Output Gain;"
 [ "$labels" = "$expected" ] || fail "parameters read from the bundle: $labels"
-echo "lv2ls/lv2info find TESSAL by Corvane Audio with 2 audio inputs and 2 outputs; 15 parameters declared"
+echo "lv2ls/lv2info find TESSAL by Corvane Audio (https://corvane.audio, no e-mail) with 2 audio inputs and 2 outputs; 15 parameters declared"

@@ -1,8 +1,12 @@
-# JUCE 7.0.5's LV2 client writes the scale points of a choice parameter as normalised values
-# (0, 0.5, 1) while declaring the parameter's plain range (0..2): hosts would label and set the
-# wrong choice. Choice parameters count 0, 1, 2..., so each point's value becomes its index.
-# Usage: cmake -DTTL=path/to/dsp.ttl -P FixLv2ScalePoints.cmake
+# Mends two things JUCE 7.0.5's LV2 client writes into the bundle's dsp.ttl:
+# - the scale points of a choice parameter as normalised values (0, 0.5, 1) while the parameter
+#   declares its plain range (0..2): hosts would label and set the wrong choice. Choice parameters
+#   count 0, 1, 2..., so each point's value becomes its index;
+# - the maker's e-mail as "foaf:mbox <>" when there is none: an empty relative address that LV2
+#   hosts read as the data file's own path. The line goes.
+# Usage: cmake -DTTL=path/to/dsp.ttl -P FixLv2Data.cmake
 file(READ "${TTL}" text)
+string(REPLACE "\t\tfoaf:mbox <> ;\n" "" text "${text}")
 string(REPLACE ";" "<semicolon>" text "${text}")
 string(REPLACE "\n\n" ";" blocks "${text}")
 
