@@ -10,7 +10,7 @@ export CCACHE_BASEDIR="$TESSAL_ROOT"
 export CCACHE_NOHASHDIR=true
 
 TESSAL_PACKAGES=(
-    cmake g++ make pkg-config ccache git
+    cmake g++ make pkg-config ccache git libsndfile1-dev
     juce-modules-source libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxcomposite-dev
     libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool lilv-utils serdi clang

@@ -2,6 +2,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <sndfile.h>
+
 // Runs the tessal-render and tessal-snapshot commands as a user would and checks its files and messages.
 namespace
 {
@@ -149,7 +151,7 @@ TEST_F (RenderTool, BadInputFailsClearlyAndLeavesFilesAlone)
     const auto in = wavIn.getFullPathName(), out = existing.getFullPathName();
     const Case cases[] = {
         { { dir.getChildFile ("missing.wav").getFullPathName(), out }, "no such file" },
-        { { text.getFullPathName(), out }, "is not a WAV file" },
+        { { text.getFullPathName(), out }, "is not an audio file" },
         { { surround.getFullPathName(), out }, "mono or stereo only" },
         { { "--wobble", in, out }, "unknown option '--wobble'" },
         { { "--set", "reverbness=3", in, out }, "unknown parameter 'reverbness'" },
@@ -316,4 +318,157 @@ TEST_F (RenderTool, SetAcceptsSpacesCaseAndDisplayNames)
     for (int i = 0; i < std::min (on.getNumSamples(), off.getNumSamples()); ++i)
         difference = std::max (difference, std::abs (on.getSample (0, i) - off.getSample (0, i)));
     EXPECT_GT (difference, 1.0e-3f) << "\"smart= on\" rendered as Off";
+}
+
+namespace
+{
+// Files made and read with libsndfile, as other programs would.
+struct SoundFile
+{
+    int format = 0, channels = 0, rate = 0;
+    std::vector<float> samples; // interleaved
+    sf_count_t frames() const { return channels > 0 ? (sf_count_t) samples.size() / channels : 0; }
+};
+
+SoundFile readSound (const juce::File& file)
+{
+    SoundFile sound;
+    SF_INFO info {};
+    SNDFILE* handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
+    if (handle == nullptr)
+        return sound;
+    sound.format = info.format;
+    sound.channels = info.channels;
+    sound.rate = info.samplerate;
+    std::vector<float> piece (4096 * (size_t) info.channels);
+    for (sf_count_t n; (n = sf_readf_float (handle, piece.data(), 4096)) > 0;)
+        sound.samples.insert (sound.samples.end(), piece.begin(), piece.begin() + n * info.channels);
+    sf_close (handle);
+    return sound;
+}
+
+// One second of a tone, mono, in the given format.
+bool writeTone (const juce::File& file, int format)
+{
+    SF_INFO info {};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    if (handle == nullptr)
+        return false;
+    std::vector<float> tone (44100);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.3f * std::sin (2.0f * 3.14159265f * 330.0f * (float) i / 44100.0f);
+    const bool written = sf_writef_float (handle, tone.data(), (sf_count_t) tone.size()) == (sf_count_t) tone.size();
+    sf_close (handle);
+    return written;
+}
+} // namespace
+
+TEST_F (RenderTool, HelpAndVersion)
+{
+    for (const auto* tool : { TESSAL_RENDER_TOOL, TESSAL_SNAPSHOT_TOOL })
+    {
+        const juce::String name = juce::File (tool).getFileName();
+        for (const auto* flag : { "--help", "-h" })
+        {
+            const auto help = runTool (tool, { flag });
+            EXPECT_EQ (help.exitCode, 0) << name << " " << flag;
+            EXPECT_TRUE (help.output.startsWith ("usage: " + name)) << help.output;
+        }
+        const auto version = runTool (tool, { "--version" });
+        EXPECT_EQ (version.exitCode, 0);
+        EXPECT_EQ (version.output, name + " " + TESSAL_PROJECT_VERSION + "\n");
+    }
+}
+
+TEST_F (RenderTool, ReadsCommonFormatsAndWritesWavFlacAiff)
+{
+    struct Input
+    {
+        const char* name;
+        int format;
+    };
+    const Input inputs[] = { { "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 },   { "tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16 },
+                             { "tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS },   { "tone.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24 },
+                             { "tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III } };
+    struct Output
+    {
+        const char *name, *bits;
+        int format;
+        const char* description;
+    };
+    const Output outputs[] = { { "out.wav", nullptr, SF_FORMAT_WAV | SF_FORMAT_FLOAT, "WAV, 32-bit float" },
+                               { "out16.wav", "16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "WAV, 16-bit" },
+                               { "out.flac", nullptr, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "FLAC, 24-bit" },
+                               { "out16.flac", "16", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "FLAC, 16-bit" },
+                               { "out.aiff", "24", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, "AIFF, 24-bit" } };
+    for (const auto& input : inputs)
+    {
+        const auto in = dir.getChildFile (input.name);
+        ASSERT_TRUE (writeTone (in, input.format)) << input.name;
+        for (const auto& output : outputs)
+        {
+            const auto out = dir.getChildFile (juce::String (input.name) + "-" + output.name);
+            juce::StringArray args { "--tail", "0.5", in.getFullPathName(), out.getFullPathName() };
+            if (output.bits != nullptr)
+            {
+                args.insert (0, output.bits);
+                args.insert (0, "--bits");
+            }
+            const auto result = run (args);
+            ASSERT_EQ (result.exitCode, 0) << input.name << " -> " << output.name << ": " << result.output;
+            // One line: what was written, in which format, how long, how loud.
+            EXPECT_TRUE (result.output.startsWith (out.getFullPathName() + ": " + output.description + ", 44100 Hz, ")) << result.output;
+            EXPECT_TRUE (result.output.containsIgnoreCase ("peak -")) << result.output;
+            EXPECT_EQ (result.output.indexOfChar ('\n'), result.output.length() - 1) << result.output;
+
+            const auto sound = readSound (out);
+            EXPECT_EQ (sound.format, output.format) << out.getFileName();
+            EXPECT_EQ (sound.channels, 2);
+            EXPECT_EQ (sound.rate, 44100);
+            EXPECT_NEAR ((double) sound.frames(), 1.5 * 44100.0, 0.05 * 44100.0) << out.getFileName(); // input + tail (MP3 pads a little)
+            float peak = 0.0f;
+            for (const float s : sound.samples)
+                peak = std::max (peak, std::abs (s));
+            EXPECT_GT (peak, 0.2f) << out.getFileName();
+        }
+    }
+    EXPECT_NE (run ({ "--bits", "32f", dir.getChildFile ("tone.wav").getFullPathName(), dir.getChildFile ("x.flac").getFullPathName() }).exitCode, 0);
+    EXPECT_NE (run ({ dir.getChildFile ("tone.wav").getFullPathName(), dir.getChildFile ("x.mp3").getFullPathName() }).exitCode, 0);
+    EXPECT_FALSE (dir.getChildFile ("x.flac").exists());
+    EXPECT_FALSE (dir.getChildFile ("x.mp3").exists());
+}
+
+TEST_F (RenderTool, SeveralInputsToAFolder)
+{
+    const auto flac = dir.getChildFile ("a.flac"), mp3 = dir.getChildFile ("b.mp3");
+    ASSERT_TRUE (writeTone (flac, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+    ASSERT_TRUE (writeTone (mp3, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III));
+    const auto out = dir.getChildFile ("wet");
+    const auto result = run ({ "--tail", "0.2", "-o", out.getFullPathName(), flac.getFullPathName(), mp3.getFullPathName() });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    // Each under its own name; MP3, which is not written, as WAV. One line each.
+    EXPECT_EQ (readSound (out.getChildFile ("a.flac")).format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+    EXPECT_EQ (readSound (out.getChildFile ("b.wav")).format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 2) << result.output;
+    EXPECT_NE (run ({ "-o", out.getFullPathName() }).exitCode, 0); // no input
+}
+
+TEST_F (RenderTool, ProgressOnlyOnATerminalAndForLongRenders)
+{
+    // Four minutes in 4-sample blocks take a few seconds: on a terminal (a pseudo-terminal from
+    // script(1)) a progress bar is drawn on stderr; to a pipe nothing but the summary comes.
+    const auto in = dir.getChildFile ("long.wav"), out = dir.getChildFile ("long-out.wav");
+    write (in, tone (2, 4800), 48000.0);
+    const juce::String command = juce::String (TESSAL_RENDER_TOOL) + " --block 4 --tail 240 --bits 16 " + in.getFullPathName().quoted()
+                                 + " " + out.getFullPathName().quoted();
+    const auto piped = runTool ("/bin/sh", { "-c", command + " 2>&1" });
+    EXPECT_EQ (piped.exitCode, 0);
+    EXPECT_FALSE (piped.output.contains ("%")) << piped.output;
+    const auto terminal = runTool ("/usr/bin/script", { "-qec", command, "/dev/null" });
+    EXPECT_EQ (terminal.exitCode, 0) << terminal.output;
+    EXPECT_TRUE (terminal.output.contains ("long.wav [")) << terminal.output;
+    EXPECT_TRUE (terminal.output.contains ("100%")) << terminal.output;
 }

@@ -124,6 +124,16 @@ int runTool (int argc, char** argv, const char* toolName, const char* usage,
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
         args.add (juce::String::fromUTF8 (argv[i]));
+    if (args.contains ("--help") || args.contains ("-h"))
+    {
+        std::printf ("%s", usage);
+        return 0;
+    }
+    if (args.contains ("--version"))
+    {
+        std::printf ("%s %s\n", toolName, JucePlugin_VersionString);
+        return 0;
+    }
     try
     {
         return body (args);

@@ -13,7 +13,8 @@ struct ToolFailure
     bool showUsage = false;
 };
 
-// A tool's entry point: runs the body on the arguments inside JUCE's GUI initialiser. A
+// A tool's entry point: runs the body on the arguments inside JUCE's GUI initialiser. -h or
+// --help prints the usage to stdout, --version the tool's name and version; both give 0. A
 // ToolFailure prints "<tool>: message" (and the usage, when asked) to stderr and gives 1.
 int runTool (int argc, char** argv, const char* toolName, const char* usage,
              const std::function<int (const juce::StringArray&)>& body);

@@ -7,23 +7,32 @@
 #include <optional>
 #include <unistd.h>
 
-#include "../common/DemoPhrase.h"
-#include "../common/ToolSettings.h"
+#include "common/AudioFile.h"
+#include "common/DemoPhrase.h"
+#include "common/ToolSettings.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
 {
 const char* const usage =
-    "usage: tessal-render [options] INPUT.wav OUTPUT.wav\n"
-    "       tessal-render [options] --impulse OUTPUT.wav\n"
+    "usage: tessal-render [options] INPUT OUTPUT\n"
+    "       tessal-render [options] -o DIRECTORY INPUT...\n"
+    "       tessal-render [options] --impulse OUTPUT\n"
     "       tessal-render [options] --demo DIRECTORY\n"
-    "       tessal-render --list-params | --list-presets\n"
+    "       tessal-render --list-params | --list-presets | --help | --version\n"
+    "Runs audio through TESSAL, block by block as a host would. INPUT is any file libsndfile reads\n"
+    "(WAV, FLAC, Ogg/Vorbis, AIFF, MP3...); OUTPUT is WAV, FLAC or AIFF, by its extension.\n"
     "options:\n"
     "  --preset NAME    start from a factory or user preset, or a .tspreset file (before any --set)\n"
-    "  --set ID=TEXT    set a parameter from its text, e.g. --set decay=5s --set type=Room (repeatable)\n"
+    "  --set ID=TEXT    set a parameter, by ID or name, from its text, e.g. --set decay=5s\n"
+    "                   --set type=Room (repeatable)\n"
+    "  -o DIRECTORY     write each INPUT there, under its own name (as .wav when its format\n"
+    "                   cannot be written)\n"
+    "  --bits 16|24|32f sample type written (default 32f for WAV and AIFF, 24 for FLAC)\n"
     "  --rate HZ        sample rate for --impulse and --demo (default 48000)\n"
     "  --block N        host block size (default 512)\n"
-    "  --tail SECONDS   time rendered after the input (default: the plug-in's reported tail)\n";
+    "  --tail SECONDS   time rendered after the input (default: the plug-in's reported tail)\n"
+    "  -h, --help       this text;  --version  the version\n";
 
 using Failure = ToolFailure;
 
@@ -36,6 +45,8 @@ struct Options
     std::optional<double> tailSeconds;
     juce::String preset;
     bool impulse = false, listParams = false, listPresets = false, demo = false;
+    std::optional<juce::String> bits;
+    juce::String outputDirectory;
     juce::StringArray files;
 };
 
@@ -81,6 +92,14 @@ Options parseOptions (const juce::StringArray& args)
             options.tailSeconds = parseNumberOption (arg, value(), 0.0);
         else if (arg == "--impulse")
             options.impulse = true;
+        else if (arg == "-o")
+            options.outputDirectory = value();
+        else if (arg == "--bits")
+        {
+            options.bits = value().trim();
+            if (! juce::StringArray { "16", "24", "32f" }.contains (*options.bits))
+                throw Failure { "--bits takes 16, 24 or 32f, not '" + *options.bits + "'" };
+        }
         else if (arg == "--demo")
             options.demo = true;
         else if (arg == "--list-params")
@@ -91,8 +110,12 @@ Options parseOptions (const juce::StringArray& args)
             options.files.add (arg);
     }
 
-    const int expectedFiles = (options.listParams || options.listPresets) ? 0 : (options.impulse || options.demo) ? 1 : 2;
-    if (options.files.size() != expectedFiles || (options.impulse && options.demo))
+    const bool listing = options.listParams || options.listPresets;
+    const bool batch = options.outputDirectory.isNotEmpty();
+    const bool filesFit = listing ? options.files.isEmpty()
+                          : batch ? ! options.files.isEmpty() && ! options.impulse && ! options.demo
+                                  : options.files.size() == ((options.impulse || options.demo) ? 1 : 2);
+    if (! filesFit || (options.impulse && options.demo))
         throw Failure { "wrong arguments; see the usage below", true };
     return options;
 }
@@ -133,71 +156,19 @@ void listParameters (TessalAudioProcessor& processor)
     }
 }
 
-struct Audio
-{
-    juce::AudioBuffer<float> buffer;
-    double rate = 48000.0;
-};
-
-Audio readInput (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        throw Failure { "cannot read '" + file.getFullPathName() + "': no such file" };
-    juce::WavAudioFormat wav;
-    auto stream = file.createInputStream();
-    if (stream == nullptr)
-        throw Failure { "cannot read '" + file.getFullPathName() + "'" };
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
-    if (reader == nullptr)
-        throw Failure { "'" + file.getFullPathName() + "' is not a WAV file" };
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-        throw Failure { "'" + file.getFullPathName() + "' has " + juce::String (reader->numChannels)
-                        + " channels; mono or stereo only" };
-    if (reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
-        throw Failure { "'" + file.getFullPathName() + "' is too long" };
-
-    Audio audio;
-    audio.rate = reader->sampleRate;
-    const auto length = static_cast<int> (reader->lengthInSamples);
-    audio.buffer.setSize (2, length);
-    reader->read (&audio.buffer, 0, length, 0, true, true);
-    if (reader->numChannels == 1)
-        audio.buffer.copyFrom (1, 0, audio.buffer, 0, 0, length); // mono feeds both channels
-    return audio;
-}
-
-// Written beside the target and renamed over it only once complete, so a failure never leaves a
-// partial file or destroys an existing one.
-void writeOutput (const juce::File& file, const Audio& audio)
-{
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-    {
-        auto stream = temporary.getFile().createOutputStream();
-        if (stream == nullptr || stream->failedToOpen())
-            throw Failure { "cannot write '" + file.getFullPathName() + "'" };
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), audio.rate, 2, 32, {}, 0));
-        if (writer == nullptr)
-            throw Failure { "cannot write '" + file.getFullPathName() + "'" };
-        stream.release(); // the writer owns it now
-        if (! writer->writeFromAudioSampleBuffer (audio.buffer, 0, audio.buffer.getNumSamples()))
-            throw Failure { "cannot write '" + file.getFullPathName() + "' (disk full?)" };
-    }
-    if (! temporary.overwriteTargetFileWithTemporary())
-        throw Failure { "cannot write '" + file.getFullPathName() + "'" };
-}
-
+// A progress bar on standard error, for a terminal, once a render has taken more than a second.
 class Progress
 {
 public:
-    explicit Progress (double seconds) : shown (seconds > 5.0 && isatty (STDERR_FILENO) != 0) {}
+    explicit Progress (const juce::String& what) : label (what), terminal (isatty (STDERR_FILENO) != 0) {}
 
     void update (double fraction)
     {
-        if (! shown)
+        if (! terminal || juce::Time::getMillisecondCounterHiRes() - started < 1000.0)
             return;
+        shown = true;
         const int filled = static_cast<int> (fraction * 40.0);
-        std::fprintf (stderr, "\r[%s%s] %3d%%", std::string ((size_t) filled, '#').c_str(),
+        std::fprintf (stderr, "\r%s [%s%s] %3d%%", label.toRawUTF8(), std::string ((size_t) filled, '#').c_str(),
                       std::string ((size_t) (40 - filled), ' ').c_str(), static_cast<int> (fraction * 100.0));
     }
 
@@ -208,10 +179,12 @@ public:
     }
 
 private:
-    bool shown;
+    juce::String label;
+    bool terminal, shown = false;
+    double started = juce::Time::getMillisecondCounterHiRes();
 };
 
-Audio render (TessalAudioProcessor& processor, const Audio& input, const Options& options)
+Audio render (TessalAudioProcessor& processor, const Audio& input, const Options& options, const juce::String& label)
 {
     const double tail = options.tailSeconds.value_or (processor.getTailLengthSeconds());
     const int length = input.buffer.getNumSamples() + static_cast<int> (std::ceil (tail * input.rate));
@@ -224,7 +197,7 @@ Audio render (TessalAudioProcessor& processor, const Audio& input, const Options
 
     processor.setPlayConfigDetails (2, 2, input.rate, options.blockSize);
     processor.prepareToPlay (input.rate, options.blockSize);
-    Progress progress (length / input.rate);
+    Progress progress (label);
     juce::AudioBuffer<float> block (2, options.blockSize);
     juce::MidiBuffer midi;
     for (int offset = 0; offset < length; offset += options.blockSize)
@@ -242,6 +215,25 @@ Audio render (TessalAudioProcessor& processor, const Audio& input, const Options
     return output;
 }
 
+// What a render wrote, in one line: the file, its format, length and peak level.
+void report (const juce::File& file, const Audio& audio, const OutputFormat& format)
+{
+    const float peak = audio.buffer.getMagnitude (0, audio.buffer.getNumSamples());
+    const auto level = peak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (peak), 1) + " dBFS" : juce::String ("silent");
+    std::printf ("%s: %s, %g Hz, %.2f s, peak %s\n", file.getFullPathName().toRawUTF8(), format.description.toRawUTF8(), audio.rate,
+                 audio.buffer.getNumSamples() / audio.rate, level.toRawUTF8());
+}
+
+void renderFile (TessalAudioProcessor& processor, const juce::File& inputFile, const juce::File& output, const Options& options)
+{
+    if (inputFile == output || (output.exists() && inputFile.getLinkedTarget() == output.getLinkedTarget()))
+        throw Failure { "OUTPUT must not be the INPUT file" };
+    const auto format = outputFormatFor (output, options.bits);
+    const auto wet = render (processor, readAudioFile (inputFile), options, inputFile.getFileName());
+    writeAudioFile (output, wet, format);
+    report (output, wet, format);
+}
+
 int run (const juce::StringArray& args)
 {
     const auto options = parseOptions (args);
@@ -257,39 +249,54 @@ int run (const juce::StringArray& args)
         return 0;
     }
     applySettings (processor, options);
+    const auto here = juce::File::getCurrentWorkingDirectory();
 
     if (options.demo)
     {
-        const juce::File directory (juce::File::getCurrentWorkingDirectory().getChildFile (options.files[0]));
+        const auto directory = here.getChildFile (options.files[0]);
         if (! directory.createDirectory())
             throw Failure { "cannot create '" + directory.getFullPathName() + "'" };
-        Audio dry { makeDemoPhrase (options.rate), options.rate };
+        const Audio dry { makeDemoPhrase (options.rate), options.rate };
         const auto dryFile = directory.getChildFile ("tessal-demo-dry.wav");
         const auto wetFile = directory.getChildFile ("tessal-demo-wet.wav");
-        writeOutput (dryFile, dry);
-        writeOutput (wetFile, render (processor, dry, options));
-        std::printf ("Demo phrase: %s\nThrough TESSAL: %s\n", dryFile.getFullPathName().toRawUTF8(),
-                     wetFile.getFullPathName().toRawUTF8());
+        const auto format = outputFormatFor (wetFile, options.bits);
+        writeAudioFile (dryFile, dry, format);
+        const auto wet = render (processor, dry, options, "demo");
+        writeAudioFile (wetFile, wet, format);
+        std::printf ("Demo phrase: %s\nThrough TESSAL: %s\n", dryFile.getFullPathName().toRawUTF8(), wetFile.getFullPathName().toRawUTF8());
         return 0;
     }
 
-    const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (options.files.getReference (options.files.size() - 1)));
-    Audio input;
+    if (options.outputDirectory.isNotEmpty())
+    {
+        const auto directory = here.getChildFile (options.outputDirectory);
+        if (! directory.createDirectory())
+            throw Failure { "cannot create '" + directory.getFullPathName() + "'" };
+        for (const auto& name : options.files)
+        {
+            const auto inputFile = here.getChildFile (name);
+            const auto output = directory.getChildFile (isWritableExtension (inputFile) ? inputFile.getFileName()
+                                                                                        : inputFile.getFileNameWithoutExtension() + ".wav");
+            renderFile (processor, inputFile, output, options);
+        }
+        return 0;
+    }
+
+    const auto output = here.getChildFile (options.files.getReference (options.files.size() - 1));
     if (options.impulse)
     {
-        input.rate = options.rate;
-        input.buffer.setSize (2, 1);
-        input.buffer.setSample (0, 0, 1.0f);
-        input.buffer.setSample (1, 0, 1.0f);
+        Audio impulse;
+        impulse.rate = options.rate;
+        impulse.buffer.setSize (2, 1);
+        impulse.buffer.setSample (0, 0, 1.0f);
+        impulse.buffer.setSample (1, 0, 1.0f);
+        const auto format = outputFormatFor (output, options.bits);
+        const auto wet = render (processor, impulse, options, "impulse");
+        writeAudioFile (output, wet, format);
+        report (output, wet, format);
+        return 0;
     }
-    else
-    {
-        const juce::File inputFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.files[0]));
-        if (inputFile == output || (output.exists() && inputFile.getLinkedTarget() == output.getLinkedTarget()))
-            throw Failure { "OUTPUT must not be the INPUT file" };
-        input = readInput (inputFile);
-    }
-    writeOutput (output, render (processor, input, options));
+    renderFile (processor, here.getChildFile (options.files[0]), output, options);
     return 0;
 }
 } // namespace

@@ -5,27 +5,18 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "../common/DemoPhrase.h"
-#include "../common/ToolSettings.h"
+#include "common/AudioFile.h"
+#include "common/DemoPhrase.h"
+#include "common/ToolSettings.h"
 #include "editor/TessalAudioProcessorEditor.h"
 
 namespace
 {
-const char* const usage = "usage: tessal-snapshot OUTPUT.png [--zoom PERCENT] [--preset NAME] [--set ID=TEXT ...] [--feed INPUT.wav | --demo]\n";
-
-juce::AudioBuffer<float> readWav (const juce::File& file, double& rate)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (file.existsAsFile() ? wav.createReaderFor (file.createInputStream().release(), true) : nullptr);
-    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2 || reader->lengthInSamples > (1 << 28))
-        throw ToolFailure { "cannot read '" + file.getFullPathName() + "' as a mono or stereo WAV file" };
-    rate = reader->sampleRate;
-    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    if (reader->numChannels == 1)
-        audio.copyFrom (1, 0, audio, 0, 0, audio.getNumSamples());
-    return audio;
-}
+const char* const usage =
+    "usage: tessal-snapshot OUTPUT.png [--zoom PERCENT] [--preset NAME] [--set ID=TEXT ...] [--feed INPUT | --demo]\n"
+    "       tessal-snapshot --help | --version\n"
+    "Draws TESSAL's editor to a PNG without opening a window; --feed runs an audio file (any that\n"
+    "libsndfile reads) through it first, --demo the built-in phrase, so the displays show live data.\n";
 
 // Runs the audio through the processor block by block, ticking the editor's refresh every 33 ms
 // of audio as its timer would.
@@ -97,7 +88,7 @@ int run (const juce::StringArray& args)
             throw ToolFailure { "--set needs ID=TEXT, not '" + assignment + "'", true };
         applyParameterText (processor, assignment.upToFirstOccurrenceOf ("=", false, false).trim(), assignment.fromFirstOccurrenceOf ("=", false, false));
     }
-    processor.parameters.state.setProperty ("uiScale", zoom, nullptr);
+    processor.setSavedZoomPercent (zoom);
 
     std::unique_ptr<juce::AudioProcessorEditor> window (processor.createEditor());
     auto& shell = dynamic_cast<ZoomableEditor&> (*window);
@@ -113,9 +104,8 @@ int run (const juce::StringArray& args)
     }
     else if (feedFile.isNotEmpty())
     {
-        double rate = 48000.0;
-        auto audio = readWav (juce::File::getCurrentWorkingDirectory().getChildFile (feedFile), rate);
-        feed (processor, editor, std::move (audio), rate);
+        auto audio = readAudioFile (juce::File::getCurrentWorkingDirectory().getChildFile (feedFile));
+        feed (processor, editor, std::move (audio.buffer), audio.rate);
     }
     editor.timerCallback();
 
