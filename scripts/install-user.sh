@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Copies a finished build into the current user's folders: the VST3 and LV2 bundles, the
-# standalone application and the command-line tools, and a desktop entry for the standalone.
+# standalone application and the command-line tools with their manual pages, and a desktop
+# entry for the standalone.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$TESSAL_BUILD_DIR/CMakeCache.txt")"
@@ -19,6 +20,12 @@ mkdir -p "$user_bin"
 install -m 755 "$artefacts/Standalone/TESSAL" "$user_bin/TESSAL"
 install -m 755 "$TESSAL_BUILD_DIR/tools/tessal-render" "$TESSAL_BUILD_DIR/tools/tessal-snapshot" "$user_bin/"
 echo "Installed ${user_programs[*]} in $user_bin"
+
+mkdir -p "$user_man"
+for page in "${user_man_pages[@]}"; do
+    install -m 644 "$TESSAL_BUILD_DIR/docs/man/$page" "$user_man/$page"
+done
+echo "Installed the manual pages in $user_man"
 
 mkdir -p "$(dirname "$user_desktop_entry")"
 sed "s|^Exec=.*|Exec=$user_bin/TESSAL|" "$TESSAL_ROOT/resources/tessal.desktop" > "$user_desktop_entry"

@@ -25,13 +25,21 @@ bin/tessal-render
 bin/tessal-snapshot
 lib/lv2/TESSAL.lv2
 lib/vst3/TESSAL.vst3
-share/applications/tessal.desktop"
+share/applications/tessal.desktop
+share/man/man1/tessal-render.1.gz
+share/man/man1/tessal-snapshot.1.gz"
 [ "$(listing "$prefix")" = "$expected" ] || fail "cmake --install gave:
 $(listing "$prefix")"
 [ -f "$prefix/lib/vst3/TESSAL.vst3/Contents/x86_64-linux/TESSAL.so" ] || fail "VST3 bundle without its library"
 [ -f "$prefix/lib/lv2/TESSAL.lv2/manifest.ttl" ] && [ -f "$prefix/lib/lv2/TESSAL.lv2/libTESSAL.so" ] || fail "LV2 bundle incomplete"
 for program in TESSAL tessal-render tessal-snapshot; do
     [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
+done
+# The manual pages read cleanly (groff warns of anything it cannot typeset) and name the version.
+for page in "$prefix"/share/man/man1/*.1.gz; do
+    warnings="$(zcat "$page" | groff -man -Tutf8 -ww 2>&1 > /dev/null)"
+    [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
+    zcat "$page" | grep -q "TESSAL $(cat "$root/VERSION")" || fail "$(basename "$page") does not name the version"
 done
 
 home="$scratch/home"
@@ -41,12 +49,18 @@ expected=".local/bin/TESSAL
 .local/bin/tessal-render
 .local/bin/tessal-snapshot
 .local/share/applications/tessal.desktop
+.local/share/man/man1/tessal-render.1.gz
+.local/share/man/man1/tessal-snapshot.1.gz
 .lv2/TESSAL.lv2
 .vst3/TESSAL.vst3"
 [ "$(listing "$home")" = "$expected" ] || fail "install-user.sh gave:
 $(listing "$home")"
 grep -qx "Exec=$home/.local/bin/TESSAL" "$home/.local/share/applications/tessal.desktop" || fail "desktop entry does not start the installed standalone"
 "$home/.local/bin/tessal-render" --list-presets > /dev/null || fail "installed tessal-render does not run"
+if command -v man > /dev/null; then
+    PATH="$home/.local/bin:$PATH" HOME="$home" MANPATH= man -w tessal-render | grep -q "^$home/.local/share/man" \
+        || fail "man does not find the installed page"
+fi
 
 HOME="$home" XDG_DATA_HOME= bash "$root/scripts/uninstall.sh" > /dev/null
 [ -z "$(listing "$home")" ] || fail "uninstall.sh left:
