@@ -1,6 +1,6 @@
 # The tools' manual pages (docs/man), with the project's version filled in and compressed as
 # Debian installs them: build/docs/man/*.1.gz, installed into share/man/man1.
-set(TESSAL_MAN_PAGES tessal-render tessal-snapshot)
+set(TESSAL_MAN_PAGES TESSAL tessal-render tessal-snapshot)
 set(TESSAL_MAN_DIR "${CMAKE_BINARY_DIR}/docs/man")
 set(tessal_man_outputs "")
 foreach(page IN LISTS TESSAL_MAN_PAGES)

@@ -17,7 +17,7 @@ TESSAL_PACKAGES=(
 )
 # Only the tests want these: other LV2 plug-ins and the LV2 specification bundles, as a musician's
 # machine has them (the LV2 host tests must not see them), and the peer the benchmarks compare with.
-TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev groff-base)
+TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev groff-base dpkg-dev lintian)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -68,4 +68,4 @@ user_desktop_entry="${XDG_DATA_HOME:-$HOME/.local/share}/applications/tessal.des
 user_programs=(TESSAL tessal-render tessal-snapshot)
 # Beside ~/.local/bin, where man finds pages for the programs there.
 user_man="$HOME/.local/share/man/man1"
-user_man_pages=(tessal-render.1.gz tessal-snapshot.1.gz)
+user_man_pages=(TESSAL.1.gz tessal-render.1.gz tessal-snapshot.1.gz)

@@ -26,6 +26,9 @@ bin/tessal-snapshot
 lib/lv2/TESSAL.lv2
 lib/vst3/TESSAL.vst3
 share/applications/tessal.desktop
+share/doc/tessal/changelog.gz
+share/doc/tessal/copyright
+share/man/man1/TESSAL.1.gz
 share/man/man1/tessal-render.1.gz
 share/man/man1/tessal-snapshot.1.gz"
 [ "$(listing "$prefix")" = "$expected" ] || fail "cmake --install gave:
@@ -49,6 +52,7 @@ expected=".local/bin/TESSAL
 .local/bin/tessal-render
 .local/bin/tessal-snapshot
 .local/share/applications/tessal.desktop
+.local/share/man/man1/TESSAL.1.gz
 .local/share/man/man1/tessal-render.1.gz
 .local/share/man/man1/tessal-snapshot.1.gz
 .lv2/TESSAL.lv2

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The Debian package, as `cpack -G DEB` makes it from the build: its name, its dependencies, the
+# files it installs (unpacked into a scratch root with dpkg -x), stripped binaries that run, and
+# no error from lintian where lintian is installed.
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+version="$(cat "$root/VERSION")"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/out" > "$scratch/cpack.log" 2>&1 || fail "cpack: $(tail -5 "$scratch/cpack.log")"
+deb="$scratch/out/tessal_${version}_amd64.deb"
+[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(ls "$scratch/out")"
+
+[ "$(dpkg-deb -f "$deb" Package)" = tessal ] || fail "package name"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
+depends="$(dpkg-deb -f "$deb" Depends)"
+for library in libc6 libstdc++6 libsndfile1 libfreetype6 libasound2; do
+    grep -q "\b$library\b" <<< "$depends" || fail "Depends lacks $library: $depends"
+done
+
+dpkg -x "$deb" "$scratch/root"
+listing="$(cd "$scratch/root" && find . \( -name 'TESSAL.vst3' -o -name 'TESSAL.lv2' \) -prune -print -o -type f -print | sed 's|^\./||' | sort)"
+expected="usr/bin/TESSAL
+usr/bin/tessal-render
+usr/bin/tessal-snapshot
+usr/lib/lv2/TESSAL.lv2
+usr/lib/vst3/TESSAL.vst3
+usr/share/applications/tessal.desktop
+usr/share/doc/tessal/changelog.gz
+usr/share/doc/tessal/copyright
+usr/share/man/man1/TESSAL.1.gz
+usr/share/man/man1/tessal-render.1.gz
+usr/share/man/man1/tessal-snapshot.1.gz"
+[ "$listing" = "$expected" ] || fail "the package holds:
+$listing"
+for binary in usr/bin/TESSAL usr/bin/tessal-render usr/bin/tessal-snapshot usr/lib/lv2/TESSAL.lv2/libTESSAL.so \
+              usr/lib/vst3/TESSAL.vst3/Contents/x86_64-linux/TESSAL.so; do
+    [ -f "$scratch/root/$binary" ] || fail "no $binary"
+    if readelf --sections "$scratch/root/$binary" | grep -q '\.symtab'; then fail "$binary is not stripped"; fi
+done
+[ "$("$scratch/root/usr/bin/tessal-render" --version)" = "tessal-render $version" ] || fail "the packaged tessal-render does not run"
+
+if command -v lintian > /dev/null; then
+    errors="$(lintian "$deb" 2>&1 | grep '^E:' || true)"
+    [ -z "$errors" ] || fail "lintian: $errors"
+fi
+echo "$(basename "$deb"): $(dpkg-deb -f "$deb" Installed-Size) KB installed, depends on $depends"
