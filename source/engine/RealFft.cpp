@@ -6,6 +6,8 @@
 
 #if TESSAL_HAS_FFTW
  #include <fftw3.h>
+
+ #include "FftwWisdom.h"
 #else
  #include <juce_dsp/juce_dsp.h>
 #endif
@@ -36,10 +38,18 @@ struct RealFft::Backend
         const std::lock_guard<std::mutex> lock (plannerMutex());
         time = fftwf_alloc_real (static_cast<size_t> (n));
         spectrum = fftwf_alloc_complex (static_cast<size_t> (n / 2 + 1));
-        // Measured plans: planning times a few candidates (FFTW remembers the result for the rest
-        // of the process) and scribbles over the buffers, so they are cleared afterwards.
-        forwardPlan = fftwf_plan_dft_r2c_1d (n, time, spectrum, FFTW_MEASURE);
-        inversePlan = fftwf_plan_dft_c2r_1d (n, spectrum, time, FFTW_MEASURE);
+        // The plans are the compiled-in ones, never chosen by timing: a timed choice can differ
+        // from run to run, and with it the last bits of every transform. Where they do not apply
+        // (another size, a processor without their instructions), FFTW's estimate chooses, which
+        // is as repeatable.
+        static const bool wisdomLoaded = fftwf_import_wisdom_from_string (fftwWisdom) != 0;
+        (void) wisdomLoaded;
+        forwardPlan = fftwf_plan_dft_r2c_1d (n, time, spectrum, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+        inversePlan = fftwf_plan_dft_c2r_1d (n, spectrum, time, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+        if (forwardPlan == nullptr)
+            forwardPlan = fftwf_plan_dft_r2c_1d (n, time, spectrum, FFTW_ESTIMATE);
+        if (inversePlan == nullptr)
+            inversePlan = fftwf_plan_dft_c2r_1d (n, spectrum, time, FFTW_ESTIMATE);
         std::fill (time, time + n, 0.0f);
         std::fill (reinterpret_cast<float*> (spectrum), reinterpret_cast<float*> (spectrum) + n + 2, 0.0f);
     }

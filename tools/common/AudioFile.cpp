@@ -93,8 +93,10 @@ void writeAudioFile (const juce::File& file, const Audio& audio, const OutputFor
         const SndfilePtr sound (sf_open (temporary.getFile().getFullPathName().toRawUTF8(), SFM_WRITE, &info));
         if (sound == nullptr)
             throw ToolFailure{ "cannot write '" + file.getFullPathName() + "'" };
-        // Samples beyond full scale are clipped in the integer formats, as any recorder would.
+        // Samples beyond full scale are clipped in the integer formats, as any recorder would. No
+        // peak chunk: it carries the time of writing, and the same render should give the same file.
         sf_command (sound.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+        sf_command (sound.get(), SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
         const int length = audio.buffer.getNumSamples();
         std::vector<float> interleaved (8192 * 2);
         for (int offset = 0; offset < length; offset += 8192)

@@ -9,6 +9,7 @@
 
 #include "common/AudioFile.h"
 #include "common/DemoPhrase.h"
+#include "common/OfflineRender.h"
 #include "common/ToolSettings.h"
 #include "plugin/PluginProcessor.h"
 
@@ -186,33 +187,9 @@ private:
 
 Audio render (TessalAudioProcessor& processor, const Audio& input, const Options& options, const juce::String& label)
 {
-    const double tail = options.tailSeconds.value_or (processor.getTailLengthSeconds());
-    const int length = input.buffer.getNumSamples() + static_cast<int> (std::ceil (tail * input.rate));
-    Audio output;
-    output.rate = input.rate;
-    output.buffer.setSize (2, length);
-    output.buffer.clear();
-    output.buffer.copyFrom (0, 0, input.buffer, 0, 0, input.buffer.getNumSamples());
-    output.buffer.copyFrom (1, 0, input.buffer, 1, 0, input.buffer.getNumSamples());
-
-    processor.setPlayConfigDetails (2, 2, input.rate, options.blockSize);
-    processor.prepareToPlay (input.rate, options.blockSize);
     Progress progress (label);
-    juce::AudioBuffer<float> block (2, options.blockSize);
-    juce::MidiBuffer midi;
-    for (int offset = 0; offset < length; offset += options.blockSize)
-    {
-        const int n = std::min (options.blockSize, length - offset);
-        block.setSize (2, n, false, false, true);
-        for (int ch = 0; ch < 2; ++ch)
-            block.copyFrom (ch, 0, output.buffer, ch, offset, n);
-        processor.processBlock (block, midi);
-        for (int ch = 0; ch < 2; ++ch)
-            output.buffer.copyFrom (ch, offset, block, ch, 0, n);
-        progress.update ((double) (offset + n) / length);
-    }
-    processor.releaseResources();
-    return output;
+    return renderOffline (processor, input, options.blockSize, options.tailSeconds.value_or (processor.getTailLengthSeconds()),
+                          [&progress] (double done) { progress.update (done); });
 }
 
 // What a render wrote, in one line: the file, its format, length and peak level.

@@ -1,0 +1,113 @@
+// The sound as a contract. Every factory preset, at 44.1 and 96 kHz, with SMART on and off:
+// its impulse response (with the tail the plug-in reports) and five seconds of the sung demo
+// phrase, rendered as tessal-render renders them, plus the state block and the preset file the
+// preset gives. Each is hashed and compared with tests/golden/hashes.txt; a change that is not
+// meant to change the sound keeps every hash. After a change that is meant to, the record is made
+// again with TESSAL_GOLDEN_UPDATE=1 (and the commit says why).
+//
+// The hashes hold for the reference build (gcc, Release, FFTW) on x86-64: other compilers and
+// flags round differently, so other builds skip this test.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "TemporaryHome.h"
+#include "common/DemoPhrase.h"
+#include "common/OfflineRender.h"
+#include "plugin/PluginProcessor.h"
+
+namespace
+{
+const juce::File record (TESSAL_GOLDEN_RECORD);
+
+// 64-bit FNV-1a of the bytes: a fingerprint, enough to see that anything changed.
+juce::String hashOf (const void* data, size_t size)
+{
+    juce::uint64 hash = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ static_cast<const juce::uint8*> (data)[i]) * 0x100000001b3ull;
+    return juce::String::toHexString ((juce::int64) hash).paddedLeft ('0', 16);
+}
+
+juce::String hashOf (const juce::AudioBuffer<float>& audio)
+{
+    juce::MemoryBlock bytes;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        bytes.append (audio.getReadPointer (channel), sizeof (float) * (size_t) audio.getNumSamples());
+    return hashOf (bytes.getData(), bytes.getSize());
+}
+
+// Every hash, keyed "<preset> | <what>".
+std::map<juce::String, juce::String> hashEverything()
+{
+    std::map<juce::String, juce::String> hashes;
+    const TemporaryHome home; // preset files are written where a user's would be
+    TessalAudioProcessor processor;
+    for (const auto& preset : TessalAudioProcessor().factoryPresets)
+    {
+        processor.applyPreset (preset);
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        hashes[preset.name + " | state"] = hashOf (state.getData(), state.getSize());
+        if (processor.saveUserPreset (preset.name))
+            hashes[preset.name + " | preset file"] =
+                hashOf (processor.getUserPresetFile (preset.name).loadFileAsString().toRawUTF8(),
+                        processor.getUserPresetFile (preset.name).getSize());
+
+        for (const double rate : { 44100.0, 96000.0 })
+            for (const bool smart : { true, false })
+            {
+                processor.applyPreset (preset);
+                auto* switchParameter = processor.parameters.getParameter ("smart");
+                switchParameter->setValueNotifyingHost (smart ? 1.0f : 0.0f);
+                const auto what = juce::String (" | ") + juce::String ((int) rate) + " Hz, SMART " + (smart ? "on" : "off");
+
+                Audio impulse;
+                impulse.rate = rate;
+                impulse.buffer.setSize (2, 1);
+                impulse.buffer.setSample (0, 0, 1.0f);
+                impulse.buffer.setSample (1, 0, 1.0f);
+                hashes[preset.name + what + ", impulse"] =
+                    hashOf (renderOffline (processor, impulse, 512, processor.getTailLengthSeconds()).buffer);
+
+                Audio phrase{ makeDemoPhrase (rate), rate };
+                phrase.buffer.setSize (2, (int) (5.0 * rate), true);
+                hashes[preset.name + what + ", phrase"] = hashOf (renderOffline (processor, phrase, 512, 0.0).buffer);
+            }
+    }
+    return hashes;
+}
+} // namespace
+
+TEST (Golden, RendersStatesAndPresetFilesAsRecorded)
+{
+#if !TESSAL_GOLDEN_REFERENCE_BUILD
+    GTEST_SKIP() << "the record holds for the reference build (gcc, Release, FFTW) only";
+#endif
+    const auto hashes = hashEverything();
+    ASSERT_EQ (hashes.size(), 30u * (2u + 2u * 2u * 2u));
+
+    if (juce::SystemStats::getEnvironmentVariable ("TESSAL_GOLDEN_UPDATE", {}) == "1")
+    {
+        juce::StringArray lines;
+        for (const auto& [key, hash] : hashes)
+            lines.add (hash + "  " + key);
+        ASSERT_TRUE (record.replaceWithText (lines.joinIntoString ("\n") + "\n"));
+        GTEST_SKIP() << "wrote " << record.getFullPathName();
+    }
+
+    std::map<juce::String, juce::String> recorded;
+    for (const auto& line : juce::StringArray::fromLines (record.loadFileAsString()))
+        if (line.isNotEmpty())
+            recorded[line.fromFirstOccurrenceOf ("  ", false, false)] = line.upToFirstOccurrenceOf ("  ", false, false);
+    ASSERT_EQ (recorded.size(), hashes.size()) << "the record at " << record.getFullPathName() << " is incomplete";
+    int changed = 0;
+    for (const auto& [key, hash] : hashes)
+        if (recorded[key] != hash)
+        {
+            ADD_FAILURE() << key << " changed";
+            ++changed;
+        }
+    EXPECT_EQ (changed, 0);
+}
