@@ -16,7 +16,8 @@ void algorithmSecond (benchmark::State& state)
     algorithm.prepare (benchmarkRate);
     for (auto _ : state)
     {
-        forEachBlock (in, [&] (int offset, int n)
+        forEachBlock (in,
+                      [&] (int offset, int n)
                       { algorithm.process (in.left.data() + offset, in.right.data() + offset, outL.data(), outR.data(), n); });
         benchmark::DoNotOptimize (outL.data());
     }

@@ -35,9 +35,33 @@ void processBlockSecond (benchmark::State& state, float type, bool smart, bool s
 }
 } // namespace
 
-BENCHMARK_CAPTURE (processBlockSecond, PlateSmart, 1.0f, true)->Name ("ProcessBlock/Plate+SMART")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (processBlockSecond, RoomSmart, 0.0f, true)->Name ("ProcessBlock/Room+SMART")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (processBlockSecond, SpringSmart, 2.0f, true)->Name ("ProcessBlock/Spring+SMART")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (processBlockSecond, PlateSmartSung, 1.0f, true, true)->Name ("ProcessBlock/Plate+SMART cutting")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (processBlockSecond, SpringSmartSung, 2.0f, true, true)->Name ("ProcessBlock/Spring+SMART cutting")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (processBlockSecond, PlateOnly, 1.0f, false)->Name ("ProcessBlock/Plate")->Arg (64)->Arg (512)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processBlockSecond, PlateSmart, 1.0f, true)
+    ->Name ("ProcessBlock/Plate+SMART")
+    ->Arg (64)
+    ->Arg (512)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processBlockSecond, RoomSmart, 0.0f, true)
+    ->Name ("ProcessBlock/Room+SMART")
+    ->Arg (64)
+    ->Arg (512)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processBlockSecond, SpringSmart, 2.0f, true)
+    ->Name ("ProcessBlock/Spring+SMART")
+    ->Arg (64)
+    ->Arg (512)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processBlockSecond, PlateSmartSung, 1.0f, true, true)
+    ->Name ("ProcessBlock/Plate+SMART cutting")
+    ->Arg (64)
+    ->Arg (512)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processBlockSecond, SpringSmartSung, 2.0f, true, true)
+    ->Name ("ProcessBlock/Spring+SMART cutting")
+    ->Arg (64)
+    ->Arg (512)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (processBlockSecond, PlateOnly, 1.0f, false)
+    ->Name ("ProcessBlock/Plate")
+    ->Arg (64)
+    ->Arg (512)
+    ->Unit (benchmark::kMillisecond);

@@ -69,12 +69,28 @@ void decayingTail (benchmark::State& state, int type, Tail tail)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (decayingTail, RoomSilence, 0, Tail::intoSilence)->Name ("Tail/Room into silence")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decayingTail, RoomSilence, 0, Tail::intoSilence)
+    ->Name ("Tail/Room into silence")
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (decayingTail, RoomSignal, 0, Tail::withSignal)->Name ("Tail/Room with signal")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, RoomUnflushed, 0, Tail::intoSilenceUnflushed)->Name ("Tail/Room into silence, unflushed")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, PlateSilence, 1, Tail::intoSilence)->Name ("Tail/Plate into silence")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, PlateSignal, 1, Tail::withSignal)->Name ("Tail/Plate with signal")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, PlateUnflushed, 1, Tail::intoSilenceUnflushed)->Name ("Tail/Plate into silence, unflushed")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, SpringSilence, 2, Tail::intoSilence)->Name ("Tail/Spring into silence")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, SpringSignal, 2, Tail::withSignal)->Name ("Tail/Spring with signal")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, SpringUnflushed, 2, Tail::intoSilenceUnflushed)->Name ("Tail/Spring into silence, unflushed")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decayingTail, RoomUnflushed, 0, Tail::intoSilenceUnflushed)
+    ->Name ("Tail/Room into silence, unflushed")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decayingTail, PlateSilence, 1, Tail::intoSilence)
+    ->Name ("Tail/Plate into silence")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decayingTail, PlateSignal, 1, Tail::withSignal)
+    ->Name ("Tail/Plate with signal")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decayingTail, PlateUnflushed, 1, Tail::intoSilenceUnflushed)
+    ->Name ("Tail/Plate into silence, unflushed")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decayingTail, SpringSilence, 2, Tail::intoSilence)
+    ->Name ("Tail/Spring into silence")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decayingTail, SpringSignal, 2, Tail::withSignal)
+    ->Name ("Tail/Spring with signal")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decayingTail, SpringUnflushed, 2, Tail::intoSilenceUnflushed)
+    ->Name ("Tail/Spring into silence, unflushed")
+    ->Unit (benchmark::kMillisecond);

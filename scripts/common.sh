@@ -17,7 +17,7 @@ TESSAL_PACKAGES=(
 )
 # Only the tests want these: other LV2 plug-ins and the LV2 specification bundles, as a musician's
 # machine has them (the LV2 host tests must not see them), and the peer the benchmarks compare with.
-TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev groff-base dpkg-dev lintian)
+TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev groff-base dpkg-dev lintian clang-format)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -39,6 +39,12 @@ install_missing_packages() {
         as_root apt-get update -q
         as_root apt-get install -y -q --no-install-recommends npm
     fi
+}
+
+# The house format (.clang-format, clang-format 14 as Debian 12 has it): a file that differs fails.
+check_formatting() {
+    (cd "$TESSAL_ROOT" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
+    echo "Every C++ file is in the house format"
 }
 
 # configure_and_build BUILD_DIR BUILD_TYPE [CMAKE_OPTION ...]

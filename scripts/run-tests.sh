@@ -5,6 +5,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing_packages "${TESSAL_TEST_PACKAGES[@]}"
+check_formatting
 configure_and_build "$TESSAL_BUILD_DIR" Release -DTESSAL_BUILD_TESTS=ON
 run_ctest "$TESSAL_BUILD_DIR"
 

@@ -51,7 +51,7 @@ struct StereoSignal
     bool allFinite() const
     {
         for (size_t i = 0; i < size(); ++i)
-            if (! std::isfinite (left[i]) || ! std::isfinite (right[i]))
+            if (!std::isfinite (left[i]) || !std::isfinite (right[i]))
                 return false;
         return true;
     }
@@ -64,8 +64,8 @@ StereoSignal render (Algorithm& algorithm, const StereoSignal& in, int blockSize
     for (size_t offset = 0; offset < in.size(); offset += (size_t) blockSize)
     {
         const int n = (int) std::min ((size_t) blockSize, in.size() - offset);
-        algorithm.process (in.left.data() + offset, in.right.data() + offset, out.left.data() + offset,
-                           out.right.data() + offset, n);
+        algorithm.process (
+            in.left.data() + offset, in.right.data() + offset, out.left.data() + offset, out.right.data() + offset, n);
     }
     return out;
 }

@@ -65,8 +65,8 @@ TYPED_TEST (EveryAlgorithm, SizeSweepGlidesWithoutClicks)
         {
             p.size = sizeAt ((double) offset / fs);
             a->setParams (p, false);
-            a->process (input.left.data() + offset, input.right.data() + offset, out.left.data() + offset,
-                        out.right.data() + offset, 64);
+            a->process (
+                input.left.data() + offset, input.right.data() + offset, out.left.data() + offset, out.right.data() + offset, 64);
         }
         return out;
     };
@@ -114,7 +114,7 @@ float relativeDifference (Fast& fast, Slow& slow, const StereoSignal& input, Cha
     bool changed = false;
     for (size_t offset = 0, b = 0; offset < input.size(); ++b)
     {
-        if (! changed && offset == half)
+        if (!changed && offset == half)
         {
             change (fast);
             change (slow);
@@ -122,8 +122,11 @@ float relativeDifference (Fast& fast, Slow& slow, const StereoSignal& input, Cha
         }
         const size_t limit = changed ? input.size() : half;
         const size_t n = std::min (blocks[b % 6], limit - offset);
-        fast.process (input.left.data() + offset, input.right.data() + offset, out.left.data() + offset,
-                      out.right.data() + offset, (int) n);
+        fast.process (input.left.data() + offset,
+                      input.right.data() + offset,
+                      out.left.data() + offset,
+                      out.right.data() + offset,
+                      (int) n);
         for (size_t i = offset; i < offset + n; ++i)
         {
             float l, r;
@@ -147,7 +150,9 @@ TEST (RoomReverb, BlockwiseFormMatchesTheScalarFormulas)
         room.prepare (fs);
         reference::Room slow (fs, p);
         // Halfway the size moves, so the lines and taps glide through the rest of the run.
-        const float error = relativeDifference (room, slow, StereoSignal::noise ((size_t) (0.6 * fs), 5, 0.5f),
+        const float error = relativeDifference (room,
+                                                slow,
+                                                StereoSignal::noise ((size_t) (0.6 * fs), 5, 0.5f),
                                                 [] (auto& algorithm)
                                                 {
                                                     RoomReverb::Params q;
@@ -164,7 +169,7 @@ TEST (PlateReverb, CachedReadsMatchTheScalarFormulas)
 {
     // Without modulation the arithmetic is the formulas' own; with it, the LFO's polynomial sine
     // (within about 1e-7 of std::sin) moves the reads slightly and the tank carries that along.
-    for (auto [modulation, tolerance] : { std::pair { 0.0f, 1.0e-5f }, std::pair { 1.0f, 5.0e-4f } })
+    for (auto [modulation, tolerance] : { std::pair{ 0.0f, 1.0e-5f }, std::pair{ 1.0f, 5.0e-4f } })
         for (double fs : { 22050.0, 48000.0, 96000.0 })
         {
             PlateReverb::Params p;
@@ -182,12 +187,12 @@ TEST (PlateReverb, CachedReadsMatchTheScalarFormulas)
 //==============================================================================
 TEST (RoomReverb, HadamardIsTheSylvesterMatrix)
 {
-    std::array<float, 8> v { 0.3f, -1.2f, 0.7f, 2.0f, -0.4f, 0.9f, 1.5f, -0.8f };
-    std::array<float, 8> expected {};
+    std::array<float, 8> v{ 0.3f, -1.2f, 0.7f, 2.0f, -0.4f, 0.9f, 1.5f, -0.8f };
+    std::array<float, 8> expected{};
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 8; ++j)
             expected[(size_t) i] += (__builtin_popcount (i & j) % 2 == 0 ? 1.0f : -1.0f) * v[(size_t) j];
-    Float4 low { v[0], v[1], v[2], v[3] }, high { v[4], v[5], v[6], v[7] };
+    Float4 low{ v[0], v[1], v[2], v[3] }, high{ v[4], v[5], v[6], v[7] };
     RoomReverb::applyHadamard (low, high);
     for (size_t i = 0; i < 4; ++i)
     {
@@ -201,7 +206,7 @@ TEST (RoomReverb, SizeScalesLinesAndTaps)
     constexpr double fs = 48000.0;
     RoomReverb room;
     room.prepare (fs);
-    for (auto [size, lineScale, tapScale] : { std::tuple { 0.0f, 0.3, 0.35 }, std::tuple { 1.0f, 1.5, 1.55 } })
+    for (auto [size, lineScale, tapScale] : { std::tuple{ 0.0f, 0.3, 0.35 }, std::tuple{ 1.0f, 1.5, 1.55 } })
     {
         RoomReverb::Params p;
         p.size = size;
@@ -289,7 +294,7 @@ TEST (PlateReverb, ParameterEnds)
     p.modulation = 0.0f;
     plate.setParams (p, true);
     EXPECT_NEAR (plate.getTargetSizeScale(), 0.45f, 1e-6f);
-    const std::array<float, 4> character0 { 0.45f, 0.37485f, 0.45f, 0.30f };
+    const std::array<float, 4> character0{ 0.45f, 0.37485f, 0.45f, 0.30f };
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR (plate.getTargetDiffusions()[i], character0[i], 1e-5f) << i;
     EXPECT_EQ (plate.getTargetModulationDepth(), 0.0f);
@@ -299,7 +304,7 @@ TEST (PlateReverb, ParameterEnds)
     p.decay = 0.2f;
     plate.setParams (p, true);
     EXPECT_NEAR (plate.getTargetSizeScale(), 1.55f, 1e-6f);
-    const std::array<float, 4> character1 { 0.82f, 0.68306f, 0.76f, 0.59f };
+    const std::array<float, 4> character1{ 0.82f, 0.68306f, 0.76f, 0.59f };
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR (plate.getTargetDiffusions()[i], character1[i], 1e-5f) << i;
     EXPECT_NEAR (plate.getTargetDecayGain(), 6.1e-5f, 0.2e-5f);

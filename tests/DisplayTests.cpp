@@ -88,7 +88,7 @@ TEST (Displays, TypeSelectorCellsAndClicks)
     auto* type = processor.parameters.getParameter ("type");
     GestureCounter counter;
     type->addListener (&counter);
-    selector.mouseDown (clickAt (selector, { 10.0f, cell + 3.0f }));       // the gap
+    selector.mouseDown (clickAt (selector, { 10.0f, cell + 3.0f }));        // the gap
     selector.mouseDown (clickAt (selector, { 10.0f, cell + 7.0f + 5.0f })); // the selected cell
     EXPECT_EQ (counter.gestures, 0);
     EXPECT_EQ (processor.parameters.getRawParameterValue ("type")->load(), 1.0f);
@@ -377,7 +377,8 @@ TEST (Displays, SmartSwitchStates)
     EXPECT_FALSE (identical (shot (true, juce::Button::buttonNormal, 0.0f), shot (true, juce::Button::buttonNormal, 1.0f)));
     const auto onDown = shot (true, juce::Button::buttonDown, 0.5f), onNormal = shot (true, juce::Button::buttonNormal, 0.5f);
     EXPECT_LT (meanBrightness (onDown, { 60, 5, 80, 40 }), meanBrightness (onNormal, { 60, 5, 80, 40 }));
-    EXPECT_GT (meanBrightness (onNormal, { 12, 18, 22, 16 }), meanBrightness (offNormal, { 12, 18, 22, 16 }) + 0.1f); // the lit lamp
+    EXPECT_GT (meanBrightness (onNormal, { 12, 18, 22, 16 }),
+               meanBrightness (offNormal, { 12, 18, 22, 16 }) + 0.1f); // the lit lamp
 }
 
 TEST (Displays, DonateButtonStates)

@@ -11,10 +11,7 @@
 
 namespace
 {
-void pump (int milliseconds = 50)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+void pump (int milliseconds = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 void set (TessalAudioProcessor& processor, const char* id, float value)
 {
@@ -64,7 +61,7 @@ TEST (EditorZoomRule, InitialPercent)
         int saved, width, height, expected;
     };
     const Case cases[] = {
-        { 0, 1920, 1055, 100 }, { 0, 1280, 695, 80 }, { 150, 1440, 875, 120 }, { 175, 2560, 1415, 175 },
+        { 0, 1920, 1055, 100 }, { 0, 1280, 695, 80 },   { 150, 1440, 875, 120 }, { 175, 2560, 1415, 175 },
         { 0, 800, 300, 40 },    { 45, 1920, 1055, 45 }, { 30, 1920, 1055, 40 },  { 250, 4000, 3000, 200 },
     };
     for (const auto& c : cases)
@@ -107,21 +104,21 @@ TEST_F (EditorFixture, LayoutFollowsThePlacementTable)
     const auto check = [&]
     {
         const std::pair<juce::Component*, juce::Rectangle<int>> expected[] = {
-            { &e.presetLabel, { 346, 26, 58, 28 } },       { &e.bankBox, { 404, 26, 124, 28 } },
-            { &e.presetBox, { 534, 26, 216, 28 } },        { &e.prevButton, { 756, 26, 30, 28 } },
-            { &e.nextButton, { 790, 26, 30, 28 } },        { &e.saveButton, { 404, 64, 64, 28 } },
-            { &e.loadButton, { 474, 64, 64, 28 } },        { &e.deleteButton, { 544, 64, 64, 28 } },
-            { &e.zoomLabel, { 624, 64, 46, 28 } },         { &e.zoomBox, { 674, 64, 74, 28 } },
-            { &e.donateButton, { 766, 64, 108, 28 } },     { &e.typeSelector, { 32, 166, 216, 184 } },
-            { e.decayKnob.get(), { 284, 160, 168, 194 } }, { e.sizeKnob.get(), { 462, 160, 111, 97 } },
+            { &e.presetLabel, { 346, 26, 58, 28 } },         { &e.bankBox, { 404, 26, 124, 28 } },
+            { &e.presetBox, { 534, 26, 216, 28 } },          { &e.prevButton, { 756, 26, 30, 28 } },
+            { &e.nextButton, { 790, 26, 30, 28 } },          { &e.saveButton, { 404, 64, 64, 28 } },
+            { &e.loadButton, { 474, 64, 64, 28 } },          { &e.deleteButton, { 544, 64, 64, 28 } },
+            { &e.zoomLabel, { 624, 64, 46, 28 } },           { &e.zoomBox, { 674, 64, 74, 28 } },
+            { &e.donateButton, { 766, 64, 108, 28 } },       { &e.typeSelector, { 32, 166, 216, 184 } },
+            { e.decayKnob.get(), { 284, 160, 168, 194 } },   { e.sizeKnob.get(), { 462, 160, 111, 97 } },
             { e.preDelayKnob.get(), { 573, 160, 111, 97 } }, { e.characterKnob.get(), { 684, 160, 112, 97 } },
-            { e.dampingKnob.get(), { 462, 257, 111, 97 } }, { e.modulationKnob.get(), { 573, 257, 111, 97 } },
-            { e.widthKnob.get(), { 684, 257, 112, 97 } },  { &e.tailView, { 832, 164, 236, 186 } },
-            { &e.smartSwitch, { 34, 412, 196, 52 } },      { &e.noteReadout, { 34, 472, 196, 66 } },
-            { e.strengthKnob.get(), { 34, 542, 98, 104 } }, { e.duckKnob.get(), { 132, 542, 98, 104 } },
-            { &e.harmonicScope, { 242, 412, 404, 234 } },  { &e.eqView, { 682, 408, 176, 96 } },
-            { e.lowCutKnob.get(), { 682, 516, 88, 132 } }, { e.highCutKnob.get(), { 770, 516, 88, 132 } },
-            { &e.stereoMeter, { 1042, 408, 24, 240 } },    { e.mixKnob.get(), { 894, 408, 138, 120 } },
+            { e.dampingKnob.get(), { 462, 257, 111, 97 } },  { e.modulationKnob.get(), { 573, 257, 111, 97 } },
+            { e.widthKnob.get(), { 684, 257, 112, 97 } },    { &e.tailView, { 832, 164, 236, 186 } },
+            { &e.smartSwitch, { 34, 412, 196, 52 } },        { &e.noteReadout, { 34, 472, 196, 66 } },
+            { e.strengthKnob.get(), { 34, 542, 98, 104 } },  { e.duckKnob.get(), { 132, 542, 98, 104 } },
+            { &e.harmonicScope, { 242, 412, 404, 234 } },    { &e.eqView, { 682, 408, 176, 96 } },
+            { e.lowCutKnob.get(), { 682, 516, 88, 132 } },   { e.highCutKnob.get(), { 770, 516, 88, 132 } },
+            { &e.stereoMeter, { 1042, 408, 24, 240 } },      { e.mixKnob.get(), { 894, 408, 138, 120 } },
             { e.outputKnob.get(), { 894, 528, 138, 120 } },
         };
         for (const auto& [component, bounds] : expected)
@@ -137,7 +134,7 @@ TEST (LiveLevels, FallWhenTheHostStopsProcessing)
 {
     // 512-sample blocks at 48 kHz: one every 10.667 ms. ROOM is still ringing out after a switch to PLATE.
     LiveLevels live;
-    LiveLevels::Published published { 1, 512, 48000.0, { 0.5f, 0.25f, 0.2f, 3 } };
+    LiveLevels::Published published{ 1, 512, 48000.0, { 0.5f, 0.25f, 0.2f, 3 } };
     const double blockMs = 512.0 * 1000.0 / 48000.0;
     EXPECT_FALSE (live.update (published, 1, 1000.0));
     EXPECT_EQ (live.shown().outputL, 0.5f);
@@ -173,7 +170,7 @@ TEST (LiveLevels, LongBlocksAndNoBlocksAtAll)
 {
     // 8192 samples at 44.1 kHz take 186 ms: a gap of two blocks is needed before anything falls.
     LiveLevels live;
-    const LiveLevels::Published published { 1, 8192, 44100.0, { 0.5f, 0.5f, 0.5f, 2 } };
+    const LiveLevels::Published published{ 1, 8192, 44100.0, { 0.5f, 0.5f, 0.5f, 2 } };
     live.update (published, 1, 0.0);
     EXPECT_FALSE (live.update (published, 1, 300.0));
     EXPECT_TRUE (live.update (published, 1, 372.0));
@@ -206,8 +203,13 @@ TEST (Faceplate, TextsStayClearOfTheScrews)
             // Laid out as Graphics::drawText lays it out.
             juce::GlyphArrangement glyphs;
             glyphs.addCurtailedLineOfText (text.font, text.text, 0.0f, 0.0f, text.area.getWidth(), true);
-            glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), text.area.getX(), text.area.getY(), text.area.getWidth(),
-                                  text.area.getHeight(), text.justification);
+            glyphs.justifyGlyphs (0,
+                                  glyphs.getNumGlyphs(),
+                                  text.area.getX(),
+                                  text.area.getY(),
+                                  text.area.getWidth(),
+                                  text.area.getHeight(),
+                                  text.justification);
             ASSERT_GT (glyphs.getNumGlyphs(), 0) << text.text;
             for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
             {
@@ -219,7 +221,8 @@ TEST (Faceplate, TextsStayClearOfTheScrews)
                 const auto box = ink.getBounds();
                 for (const auto& screw : screws)
                 {
-                    EXPECT_GT (distance (box, screw.centre), Faceplate::screwRadius + margin) << text.text << " at screw " << screw.index;
+                    EXPECT_GT (distance (box, screw.centre), Faceplate::screwRadius + margin)
+                        << text.text << " at screw " << screw.index;
                     EXPECT_GT (distance (box, screw.centre.translated (0.0f, 1.0f)), Faceplate::screwRadius + 1.0f + margin)
                         << text.text << " at the shadow of screw " << screw.index;
                 }
@@ -246,7 +249,7 @@ TEST_F (EditorFixture, PaintingIsRepeatableWithScrewsAndStrip)
                 b = std::max (b, first.getPixelAt (x, y).getBrightness());
         return b;
     };
-    for (const auto& [x, y] : { std::pair { 29, 133 }, std::pair { 1078, 668 }, std::pair { 22, 22 } })
+    for (const auto& [x, y] : { std::pair{ 29, 133 }, std::pair{ 1078, 668 }, std::pair{ 22, 22 } })
         EXPECT_GT (brightest (x, y), brightest (x + 14, y + 14) + 0.15f) << x << "," << y;
 
     // The warning strip (20, 108, 1060, 8) clips its stripes: past its ends, where the first and
@@ -322,26 +325,27 @@ TEST_F (EditorFixture, RefreshWhileAudioRunsOnAnotherThread)
     constexpr int blockSize = 256;
     processor->prepareToPlay (48000.0, blockSize);
     auto& e = open();
-    std::atomic<bool> stop { false }, allFinite { true };
-    std::atomic<int> blocks { 0 };
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        double phase = 0.0;
-        while (! stop)
+    std::atomic<bool> stop{ false }, allFinite{ true };
+    std::atomic<int> blocks{ 0 };
+    std::thread audio (
+        [&]
         {
-            for (int i = 0; i < blockSize; ++i, phase += 2.0 * juce::MathConstants<double>::pi * 261.63 / 48000.0)
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+            double phase = 0.0;
+            while (!stop)
+            {
+                for (int i = 0; i < blockSize; ++i, phase += 2.0 * juce::MathConstants<double>::pi * 261.63 / 48000.0)
+                    for (int ch = 0; ch < 2; ++ch)
+                        buffer.setSample (ch, i, static_cast<float> (0.3 * std::sin (phase)));
+                processor->processBlock (buffer, midi);
                 for (int ch = 0; ch < 2; ++ch)
-                    buffer.setSample (ch, i, static_cast<float> (0.3 * std::sin (phase)));
-            processor->processBlock (buffer, midi);
-            for (int ch = 0; ch < 2; ++ch)
-                for (int i = 0; i < blockSize; ++i)
-                    if (! std::isfinite (buffer.getSample (ch, i)))
-                        allFinite = false;
-            ++blocks;
-        }
-    });
+                    for (int i = 0; i < blockSize; ++i)
+                        if (!std::isfinite (buffer.getSample (ch, i)))
+                            allFinite = false;
+                ++blocks;
+            }
+        });
 
     const auto end = juce::Time::getMillisecondCounter() + 3000;
     for (int tick = 0; juce::Time::getMillisecondCounter() < end; ++tick)

@@ -109,7 +109,7 @@ TEST (Engine, TypeSwitchLetsTheOldTailRingOut)
 
     // Room retires once its output has stayed below 1e-5 for more than 0.25 s.
     bool retired = false;
-    for (int block = 0; block < 200 && ! retired; ++block)
+    for (int block = 0; block < 200 && !retired; ++block)
     {
         rig.silence (0.05);
         retired = rig.engine.getActiveAlgorithmMask() == 2;
@@ -252,7 +252,7 @@ TEST (Engine, WidthZeroIsMonoAndOnePointFiveWidens)
 
 TEST (Engine, DuckDepthFollowsTheDryEnvelope)
 {
-    for (auto [levelDb, reductionDb] : { std::pair { -15.0f, 18.0f }, std::pair { -32.5f, 9.0f }, std::pair { -60.0f, 0.0f } })
+    for (auto [levelDb, reductionDb] : { std::pair{ -15.0f, 18.0f }, std::pair{ -32.5f, 9.0f }, std::pair{ -60.0f, 0.0f } })
     {
         EngineRig rig;
         rig.settings.duck = 1.0f;

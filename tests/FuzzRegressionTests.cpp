@@ -12,8 +12,8 @@ const juce::File fuzzFolder (TESSAL_FUZZ_FOLDER);
 std::vector<juce::File> filesIn (const juce::String& relativePath)
 {
     std::vector<juce::File> files;
-    for (const auto& entry : juce::RangedDirectoryIterator (fuzzFolder.getChildFile (relativePath), false, "*",
-                                                            juce::File::findFiles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (fuzzFolder.getChildFile (relativePath), false, "*", juce::File::findFiles))
         files.push_back (entry.getFile());
     std::sort (files.begin(), files.end());
     return files;

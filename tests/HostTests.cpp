@@ -34,7 +34,8 @@ struct HostFixture : testing::TestWithParam<const char*>
             setenv ("HOME", emptyHome.getFile().getFullPathName().toRawUTF8(), 1);
             format = std::make_unique<juce::LV2PluginFormat>();
             setenv ("HOME", savedHome.toRawUTF8(), 1);
-            const auto known = format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false);
+            const auto known =
+                format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false);
             ASSERT_EQ (known, juce::StringArray (lv2Uri)) << "the LV2 host sees more than the built bundle";
             format->findAllTypesForFile (types, lv2Uri);
         }
@@ -77,7 +78,7 @@ TEST_P (HostFixture, DescriptionShowsIdentity)
     EXPECT_EQ (d.name, "TESSAL");
     EXPECT_EQ (d.manufacturerName, "Corvane Audio");
     EXPECT_EQ (d.pluginFormatName, GetParam());
-    if (! isLv2())
+    if (!isLv2())
     {
         EXPECT_EQ (d.category, "Fx|Reverb");
         EXPECT_EQ (d.version, TESSAL_PROJECT_VERSION);
@@ -111,11 +112,21 @@ TEST_P (HostFixture, ParametersInLayoutOrderWithDefaultTexts)
         const char *name, *vst3Text, *lv2Value;
     };
     const Expected expected[] = {
-        { "Type", "Plate", "Plate" },           { "Pre-Delay", "30 ms", "30" },    { "Size", "50%", "0.5" },
-        { "Decay", "2.20 s", "2.2" },           { "Damping", "7.0 kHz", "7000" },  { "Character", "50%", "0.5" },
-        { "Modulation", "30%", "0.3" },         { "Width", "100%", "1" },          { "Low Cut", "120 Hz", "120" },
-        { "High Cut", "11.0 kHz", "11000" },    { "Smart", "On", "On" },           { "Smart Strength", "60%", "0.6" },
-        { "Duck", "0%", "0" },                  { "Dry/Wet", "30%", "0.3" },       { "Output Gain", "0.0 dB", "0" },
+        { "Type", "Plate", "Plate" },
+        { "Pre-Delay", "30 ms", "30" },
+        { "Size", "50%", "0.5" },
+        { "Decay", "2.20 s", "2.2" },
+        { "Damping", "7.0 kHz", "7000" },
+        { "Character", "50%", "0.5" },
+        { "Modulation", "30%", "0.3" },
+        { "Width", "100%", "1" },
+        { "Low Cut", "120 Hz", "120" },
+        { "High Cut", "11.0 kHz", "11000" },
+        { "Smart", "On", "On" },
+        { "Smart Strength", "60%", "0.6" },
+        { "Duck", "0%", "0" },
+        { "Dry/Wet", "30%", "0.3" },
+        { "Output Gain", "0.0 dB", "0" },
     };
     const auto& params = instance->getParameters();
     ASSERT_EQ (params.size(), 16); // ours and the wrapper's bypass switch
@@ -223,4 +234,7 @@ TEST_P (HostFixture, AudioPassesThroughAProcessCall)
     instance->releaseResources();
 }
 
-INSTANTIATE_TEST_SUITE_P (Formats, HostFixture, testing::Values ("VST3", "LV2"), [] (const testing::TestParamInfo<const char*>& format) { return std::string (format.param); });
+INSTANTIATE_TEST_SUITE_P (Formats,
+                          HostFixture,
+                          testing::Values ("VST3", "LV2"),
+                          [] (const testing::TestParamInfo<const char*>& format) { return std::string (format.param); });

@@ -37,13 +37,20 @@ TEST_F (ParameterFixture, LayoutOrderNamesAndDefaultTexts)
         const char* defaultText;
     };
     const Expected expected[] = {
-        { "type", "Type", "Plate" },           { "preDelay", "Pre-Delay", "30 ms" },
-        { "size", "Size", "50%" },             { "decay", "Decay", "2.20 s" },
-        { "damping", "Damping", "7.0 kHz" },   { "character", "Character", "50%" },
-        { "modulation", "Modulation", "30%" }, { "width", "Width", "100%" },
-        { "lowCut", "Low Cut", "120 Hz" },     { "highCut", "High Cut", "11.0 kHz" },
-        { "smart", "Smart", "On" },            { "strength", "Smart Strength", "60%" },
-        { "duck", "Duck", "0%" },              { "mix", "Dry/Wet", "30%" },
+        { "type", "Type", "Plate" },
+        { "preDelay", "Pre-Delay", "30 ms" },
+        { "size", "Size", "50%" },
+        { "decay", "Decay", "2.20 s" },
+        { "damping", "Damping", "7.0 kHz" },
+        { "character", "Character", "50%" },
+        { "modulation", "Modulation", "30%" },
+        { "width", "Width", "100%" },
+        { "lowCut", "Low Cut", "120 Hz" },
+        { "highCut", "High Cut", "11.0 kHz" },
+        { "smart", "Smart", "On" },
+        { "strength", "Smart Strength", "60%" },
+        { "duck", "Duck", "0%" },
+        { "mix", "Dry/Wet", "30%" },
         { "outputGain", "Output Gain", "0.0 dB" },
     };
 
@@ -66,10 +73,9 @@ TEST_F (ParameterFixture, LayoutOrderNamesAndDefaultTexts)
 TEST_F (ParameterFixture, RawValuesAreRealUnitsAtDefaults)
 {
     const std::pair<const char*, float> defaults[] = {
-        { "type", 1.0f },      { "preDelay", 30.0f },  { "size", 0.5f },       { "decay", 2.2f },
-        { "damping", 7000.0f }, { "character", 0.5f },  { "modulation", 0.3f }, { "width", 1.0f },
-        { "lowCut", 120.0f },  { "highCut", 11000.0f }, { "smart", 1.0f },      { "strength", 0.6f },
-        { "duck", 0.0f },      { "mix", 0.3f },        { "outputGain", 0.0f },
+        { "type", 1.0f },      { "preDelay", 30.0f },  { "size", 0.5f },  { "decay", 2.2f },    { "damping", 7000.0f },
+        { "character", 0.5f }, { "modulation", 0.3f }, { "width", 1.0f }, { "lowCut", 120.0f }, { "highCut", 11000.0f },
+        { "smart", 1.0f },     { "strength", 0.6f },   { "duck", 0.0f },  { "mix", 0.3f },      { "outputGain", 0.0f },
     };
     for (const auto& [id, value] : defaults)
         EXPECT_FLOAT_EQ (realValue (id), value) << id;
@@ -101,8 +107,7 @@ TEST_F (ParameterFixture, OutputGainNearZeroNeverShowsASign)
 {
     // Arithmetic on the 0.1 dB grid can leave tiny remainders on either side of zero.
     for (float remainder : { 0.0f, 1.0e-6f, -1.0e-6f, 0.04f, -0.04f })
-        EXPECT_EQ (param ("outputGain").getText (param ("outputGain").convertTo0to1 (remainder), 0), "0.0 dB")
-            << remainder;
+        EXPECT_EQ (param ("outputGain").getText (param ("outputGain").convertTo0to1 (remainder), 0), "0.0 dB") << remainder;
 }
 
 TEST_F (ParameterFixture, TypedTextIsParsedClampedAndShown)

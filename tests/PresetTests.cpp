@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <future>
-#include <fcntl.h>
 #include <linux/fs.h>
-#include <csignal>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -57,7 +57,7 @@ struct ReadOnlyFolder
 // beyond the limit are cut short, then refused.
 struct FileSizeLimit
 {
-    rlimit saved {};
+    rlimit saved{};
 
     explicit FileSizeLimit (rlim_t bytes)
     {
@@ -107,13 +107,14 @@ struct Presets : testing::Test
 TEST_F (Presets, BanksAndTable)
 {
     const auto banks = getFactoryPresetCategories();
-    const std::vector<juce::String> expectedBanks { "Vocals", "Drums", "Instruments", "Ambient", "Vintage", "FX" };
+    const std::vector<juce::String> expectedBanks{ "Vocals", "Drums", "Instruments", "Ambient", "Vintage", "FX" };
     EXPECT_EQ (banks, expectedBanks);
 
     ASSERT_EQ (processor.factoryPresets.size(), 30u);
     const int expectedSizes[] = { 7, 5, 5, 4, 5, 4 };
     for (size_t b = 0; b < banks.size(); ++b)
-        EXPECT_EQ (std::count_if (processor.factoryPresets.begin(), processor.factoryPresets.end(),
+        EXPECT_EQ (std::count_if (processor.factoryPresets.begin(),
+                                  processor.factoryPresets.end(),
                                   [&] (const FactoryPreset& p) { return p.category == banks[b]; }),
                    expectedSizes[b])
             << banks[b];
@@ -127,17 +128,17 @@ TEST_F (Presets, BanksAndTable)
         ASSERT_LT (bank, banks.size()) << preset.name;
     }
 
-    const std::map<juce::String, float> silk { { "type", 1.0f },      { "preDelay", 45.0f }, { "size", 0.55f },
-                                               { "decay", 2.4f },     { "damping", 8000.0f }, { "character", 0.75f },
-                                               { "lowCut", 180.0f },  { "highCut", 10000.0f }, { "smart", 1.0f },
-                                               { "strength", 0.65f }, { "duck", 0.25f },      { "mix", 0.28f } };
+    const std::map<juce::String, float> silk{ { "type", 1.0f },      { "preDelay", 45.0f },   { "size", 0.55f },
+                                              { "decay", 2.4f },     { "damping", 8000.0f },  { "character", 0.75f },
+                                              { "lowCut", 180.0f },  { "highCut", 10000.0f }, { "smart", 1.0f },
+                                              { "strength", 0.65f }, { "duck", 0.25f },       { "mix", 0.28f } };
     EXPECT_EQ (factory ("Silk Vocal Plate").values, silk);
     EXPECT_EQ (processor.factoryPresets.front().name, "Silk Vocal Plate");
-    const std::map<juce::String, float> deepSpace { { "type", 0.0f },      { "preDelay", 100.0f }, { "size", 1.0f },
-                                                    { "decay", 10.0f },    { "damping", 3800.0f }, { "character", 0.1f },
-                                                    { "modulation", 0.9f }, { "width", 1.4f },     { "lowCut", 150.0f },
-                                                    { "highCut", 6500.0f }, { "smart", 1.0f },     { "strength", 0.7f },
-                                                    { "mix", 0.5f } };
+    const std::map<juce::String, float> deepSpace{ { "type", 0.0f },       { "preDelay", 100.0f }, { "size", 1.0f },
+                                                   { "decay", 10.0f },     { "damping", 3800.0f }, { "character", 0.1f },
+                                                   { "modulation", 0.9f }, { "width", 1.4f },      { "lowCut", 150.0f },
+                                                   { "highCut", 6500.0f }, { "smart", 1.0f },      { "strength", 0.7f },
+                                                   { "mix", 0.5f } };
     EXPECT_EQ (factory ("Deep Space").values, deepSpace);
     EXPECT_EQ (processor.factoryPresets.back().name, "Tiny Box");
     for (const auto& preset : processor.factoryPresets)
@@ -166,12 +167,12 @@ TEST_F (Presets, ApplyingResetsWhatThePresetLeavesOut)
     EXPECT_FLOAT_EQ (value ("damping"), 7000.0f);
     EXPECT_FLOAT_EQ (value ("strength"), 1.0f);
 
-    processor.applyPreset (FactoryPreset {});
+    processor.applyPreset (FactoryPreset{});
     for (auto* p : processor.getParameters())
         EXPECT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (32);
 
     set ("mix", 0.9f);
-    processor.applyPreset (FactoryPreset { "odd", "User", { { "decay", 4.0f }, { "loudness", 3.0f } } });
+    processor.applyPreset (FactoryPreset{ "odd", "User", { { "decay", 4.0f }, { "loudness", 3.0f } } });
     EXPECT_FLOAT_EQ (value ("decay"), 4.0f);
     EXPECT_FLOAT_EQ (value ("mix"), 0.3f);
 }
@@ -188,7 +189,7 @@ TEST_F (Presets, FolderAndListing)
         ASSERT_TRUE (processor.saveUserPreset (name));
     dir.getChildFile ("notes.txt").replaceWithText ("not a preset");
     dir.getChildFile ("Folder.tspreset").createDirectory();
-    const std::vector<juce::String> expected { "Alpha", "take 2", "Take 10" };
+    const std::vector<juce::String> expected{ "Alpha", "take 2", "Take 10" };
     EXPECT_EQ (processor.getUserPresetNames(), expected);
 }
 
@@ -203,10 +204,10 @@ TEST_F (Presets, ListingShowsOnlyPresetsAndSkipsHugeFiles)
     // 4 GB that would have to be read to be parsed: sparse, so it costs no disk.
     const auto huge = dir.getChildFile ("Huge.tspreset");
     huge.replaceWithText ("<TessalPreset name=\"Huge\"><P id=\"decay\" v=\"5\"/>");
-    std::filesystem::resize_file (huge.getFullPathName().toStdString(), std::uintmax_t { 4 } << 30);
+    std::filesystem::resize_file (huge.getFullPathName().toStdString(), std::uintmax_t{ 4 } << 30);
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String> { "Real One" });
+    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String>{ "Real One" });
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << "listing 3000 small files took too long";
 
     // Loading or importing the huge file refuses it without reading it.
@@ -233,10 +234,10 @@ TEST_F (Presets, SavedFilesAndNames)
     EXPECT_NEAR (xml->getChildByAttribute ("id", "decay")->getDoubleAttribute ("v"), 5.0, 1.0e-5);
     EXPECT_TRUE (file.loadFileAsString().contains ("v=\"2.0\"")); // whole numbers as the framework writes them
     EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
-    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String> { "abc" });
+    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String>{ "abc" });
 
     // Reading it back restores the settings.
-    processor.applyPreset (FactoryPreset {});
+    processor.applyPreset (FactoryPreset{});
     ASSERT_TRUE (processor.loadUserPreset ("abc"));
     EXPECT_FLOAT_EQ (value ("decay"), 5.0f);
     EXPECT_FLOAT_EQ (value ("type"), 2.0f);
@@ -264,9 +265,9 @@ TEST_F (Presets, ReadingRules)
     {
         const auto xml = juce::parseXML (c.xml);
         ASSERT_NE (xml, nullptr);
-        FactoryPreset preset { "before", "User", { { "mix", 1.0f } } };
+        FactoryPreset preset{ "before", "User", { { "mix", 1.0f } } };
         EXPECT_EQ (processor.readPresetXml (*xml, preset), c.isPreset) << c.xml;
-        if (! c.isPreset && ! juce::String (c.xml).contains ("TessalPreset"))
+        if (!c.isPreset && !juce::String (c.xml).contains ("TessalPreset"))
         {
             EXPECT_EQ (preset.name, "before") << c.xml;
         }
@@ -299,8 +300,9 @@ TEST_F (Presets, DamagedFilesAreRefusedAndBadNumbersIgnored)
     EXPECT_FLOAT_EQ (value ("mix"), 0.9f);
 
     // A value that is not a finite number is passed over: that parameter takes its default.
-    writeFile ("Odd.tspreset", R"(<?xml version="1.0"?><TessalPreset name="x"><P id="decay" v="nan"/>)"
-                               R"(<P id="mix" v="-inf"/><P id="size" v="0.8"/><P id="width" v="1e-3204901161"/></TessalPreset>)");
+    writeFile ("Odd.tspreset",
+               R"(<?xml version="1.0"?><TessalPreset name="x"><P id="decay" v="nan"/>)"
+               R"(<P id="mix" v="-inf"/><P id="size" v="0.8"/><P id="width" v="1e-3204901161"/></TessalPreset>)");
     ASSERT_TRUE (processor.loadUserPreset ("Odd"));
     EXPECT_FLOAT_EQ (value ("decay"), 2.2f);
     EXPECT_FLOAT_EQ (value ("mix"), 0.3f);
@@ -352,13 +354,13 @@ TEST_F (Presets, FailedSaveLeavesTheOldFileIntact)
     set ("decay", 9.0f);
     {
         const ReadOnlyFolder readOnly (folder());
-        if (! readOnly.active)
+        if (!readOnly.active)
             GTEST_SKIP() << "this file system cannot make the folder read-only";
         EXPECT_FALSE (processor.saveUserPreset ("Keep"));
         EXPECT_FALSE (processor.saveUserPreset ("Brand New"));
     }
     EXPECT_EQ (file.loadFileAsString(), before);
-    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String> { "Keep" });
+    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String>{ "Keep" });
 }
 
 TEST_F (Presets, SaveOntoAFillingDiskKeepsTheOldFileAndLeavesNoPartialOne)
@@ -384,7 +386,7 @@ TEST_F (Presets, SaveOntoAFillingDiskKeepsTheOldFileAndLeavesNoPartialOne)
     EXPECT_EQ (file.loadFileAsString(), before);
     const auto left = folder().findChildFiles (juce::File::findFiles, false, "*");
     ASSERT_EQ (left.size(), 1) << left.getLast().getFileName();
-    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String> { "Keep" });
+    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String>{ "Keep" });
     EXPECT_FLOAT_EQ (value ("decay"), 4.0f);
 }
 
@@ -393,10 +395,12 @@ TEST_F (Presets, ListingReadsWhatIsAPresetAndOpensOnlyRegularFiles)
     ASSERT_TRUE (processor.saveUserPreset ("Plain"));
     // A preset whose root element comes after 2 KB of comment, and one saved as UTF-16: both
     // within the size limit, both presets.
-    writeFile ("Late Root.tspreset", "<?xml version=\"1.0\"?>\n<!-- " + juce::String::repeatedString ("notes ", 400)
-                                         + "-->\n<TessalPreset name=\"Late Root\"><P id=\"decay\" v=\"7\"/></TessalPreset>");
+    writeFile ("Late Root.tspreset",
+               "<?xml version=\"1.0\"?>\n<!-- " + juce::String::repeatedString ("notes ", 400)
+                   + "-->\n<TessalPreset name=\"Late Root\"><P id=\"decay\" v=\"7\"/></TessalPreset>");
     {
-        const juce::String xml ("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<TessalPreset name=\"Wide\"><P id=\"decay\" v=\"6\"/></TessalPreset>");
+        const juce::String xml (
+            "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n<TessalPreset name=\"Wide\"><P id=\"decay\" v=\"6\"/></TessalPreset>");
         juce::FileOutputStream out (folder().getChildFile ("Wide.tspreset"));
         out.writeText (xml, true, true, nullptr); // UTF-16 with its byte-order mark
     }
@@ -413,7 +417,7 @@ TEST_F (Presets, ListingReadsWhatIsAPresetAndOpensOnlyRegularFiles)
         close (unblock);
         return;
     }
-    EXPECT_EQ (listing.get(), (std::vector<juce::String> { "Late Root", "Plain", "Wide" }));
+    EXPECT_EQ (listing.get(), (std::vector<juce::String>{ "Late Root", "Plain", "Wide" }));
     ASSERT_TRUE (processor.loadUserPreset ("Wide"));
     EXPECT_EQ (text ("decay"), "6.00 s");
     ASSERT_TRUE (processor.loadUserPreset ("Late Root"));
@@ -429,7 +433,7 @@ TEST_F (Presets, FilesWhoseNamesAreNotInLegalFormAreUsedByTheirRealPaths)
     ASSERT_TRUE (processor.saveUserPreset ("Other"));
     ASSERT_TRUE (folder().getChildFile ("Other.tspreset").moveFileTo (folder().getChildFile ("Vox #2.tspreset")));
 
-    EXPECT_EQ (processor.getUserPresetNames(), (std::vector<juce::String> { "Vox #2", "Vox 2" }));
+    EXPECT_EQ (processor.getUserPresetNames(), (std::vector<juce::String>{ "Vox #2", "Vox 2" }));
     ASSERT_TRUE (processor.loadUserPreset ("Vox #2"));
     EXPECT_EQ (text ("decay"), "8.00 s");
     ASSERT_TRUE (processor.loadUserPreset ("Vox 2"));

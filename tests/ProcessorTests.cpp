@@ -56,14 +56,17 @@ TEST (Processor, OnlyStereoInStereoOutIsSupported)
     EXPECT_TRUE (p.checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::stereo())));
 
     const std::pair<Set, Set> refused[] = {
-        { Set::mono(), Set::stereo() },          { Set::stereo(), Set::mono() },
-        { Set::mono(), Set::mono() },            { Set::disabled(), Set::stereo() },
-        { Set::stereo(), Set::disabled() },      { Set::create5point1(), Set::create5point1() },
-        { Set::stereo(), Set::create5point1() }, { Set::quadraphonic(), Set::stereo() },
+        { Set::mono(), Set::stereo() },
+        { Set::stereo(), Set::mono() },
+        { Set::mono(), Set::mono() },
+        { Set::disabled(), Set::stereo() },
+        { Set::stereo(), Set::disabled() },
+        { Set::create5point1(), Set::create5point1() },
+        { Set::stereo(), Set::create5point1() },
+        { Set::quadraphonic(), Set::stereo() },
     };
     for (const auto& [in, out] : refused)
-        EXPECT_FALSE (p.checkBusesLayoutSupported (layoutOf (in, out)))
-            << in.getDescription() << " -> " << out.getDescription();
+        EXPECT_FALSE (p.checkBusesLayoutSupported (layoutOf (in, out))) << in.getDescription() << " -> " << out.getDescription();
 
     juce::AudioProcessor::BusesLayout noInput;
     noInput.outputBuses.add (Set::stereo());
@@ -83,7 +86,7 @@ TEST (Processor, BlocksAreSplitIntoChunksOfAtMost256)
 {
     std::vector<std::pair<int, int>> chunks;
     ReverbEngine::forEachChunk (1000, [&] (int offset, int length) { chunks.emplace_back (offset, length); });
-    const std::vector<std::pair<int, int>> expected { { 0, 256 }, { 256, 256 }, { 512, 256 }, { 768, 232 } };
+    const std::vector<std::pair<int, int>> expected{ { 0, 256 }, { 256, 256 }, { 512, 256 }, { 768, 232 } };
     EXPECT_EQ (chunks, expected);
 
     chunks.clear();

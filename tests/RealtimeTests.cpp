@@ -42,8 +42,11 @@ TYPED_TEST (AlgorithmAllocations, ProcessingAndParameterChangesNeverAllocate)
             algorithm.setParams (p, block % 50 == 0);
             if (block % 60 == 59)
                 algorithm.reset();
-            algorithm.process (input.left.data() + offset, input.right.data() + offset, output.left.data() + offset,
-                               output.right.data() + offset, 256);
+            algorithm.process (input.left.data() + offset,
+                               input.right.data() + offset,
+                               output.left.data() + offset,
+                               output.right.data() + offset,
+                               256);
         }
         EXPECT_EQ (scope.allocations(), 0) << fs;
     }
@@ -134,7 +137,8 @@ TEST (Realtime, SoakAcrossRatesAndBlockSizes)
             {
                 // Now and then a preset, otherwise a few parameters anywhere in their range.
                 if (random.nextInt (50) == 0)
-                    processor.applyPreset (processor.factoryPresets[(size_t) random.nextInt ((int) processor.factoryPresets.size())]);
+                    processor.applyPreset (
+                        processor.factoryPresets[(size_t) random.nextInt ((int) processor.factoryPresets.size())]);
                 else
                     for (int change = 0; change < 3; ++change)
                         parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
@@ -168,5 +172,7 @@ TEST (Realtime, SoakAcrossRatesAndBlockSizes)
     EXPECT_EQ (allocations, 0);
     // The long run's report.
     std::printf ("soak: %.1f s of stereo audio in 30 runs, largest output %.2f, %ld allocations\n",
-                 audioSeconds, (double) overallLargest, allocations);
+                 audioSeconds,
+                 (double) overallLargest,
+                 allocations);
 }

@@ -78,7 +78,8 @@ public:
         for (size_t k = 0; k < 8; ++k)
         {
             target[k] = (float) (RoomReverb::lineBaseMs[k] * 0.001 * (0.3 + s) * fs);
-            gainTarget[k] = (float) std::min (std::pow (10.0, -3.0 * ((double) target[k] / fs) / std::max ((double) p.decay, 0.01)), 0.99995);
+            gainTarget[k] =
+                (float) std::min (std::pow (10.0, -3.0 * ((double) target[k] / fs) / std::max ((double) p.decay, 0.01)), 0.99995);
         }
         for (size_t k = 0; k < 12; ++k)
         {
@@ -163,9 +164,9 @@ private:
     std::array<DelayLine, 8> lines;
     DelayLine earlyL, earlyR, apL, apR;
     std::array<DelayLine, 6> diff;
-    int len[8] {};
-    std::array<float, 8> delay {}, target {}, gain {}, gainTarget {}, phase {}, state {};
-    std::array<float, 12> tapL {}, tapR {}, tapTargetL {}, tapTargetR {};
+    int len[8]{};
+    std::array<float, 8> delay{}, target{}, gain{}, gainTarget{}, phase{}, state{};
+    std::array<float, 12> tapL{}, tapR{}, tapTargetL{}, tapTargetR{};
     float damp = 1, gainCoef = 1, levelCoef = 1, depthCoef = 1;
     float depth = 0, depthTarget = 0, early = 0, earlyTarget = 0, late = 0, lateTarget = 0;
 };
@@ -178,9 +179,9 @@ public:
         const int n[12] = { 142, 107, 379, 277, 672, 908, 4453, 4217, 1800, 2656, 3720, 3163 };
         for (int i = 0; i < 12; ++i)
         {
-            const double seconds = i < 4 ? n[i] / 29761.0 + 0.002
-                                 : i < 6 ? (1.6 * n[i] + 64.0) / 29761.0 + 0.002
-                                         : 1.6 * n[i] / 29761.0 + 0.002;
+            const double seconds = i < 4   ? n[i] / 29761.0 + 0.002
+                                   : i < 6 ? (1.6 * n[i] + 64.0) / 29761.0 + 0.002
+                                           : 1.6 * n[i] / 29761.0 + 0.002;
             line[(size_t) i].prepare (samplesFor (seconds, fs));
         }
         for (int i = 0; i < 4; ++i)
@@ -188,7 +189,8 @@ public:
         bandwidth = dampCoefficient (std::min (0.45 * fs, 13000.0), fs);
         const double scale = std::min ((double) p.size, 1.0) * 1.1 + 0.45;
         size = (float) scale;
-        decayGain = (float) std::sqrt (std::min (std::pow (10.0, -3.0 * scale * PlateReverb::halfTankSeconds / std::max ((double) p.decay, 0.01)), 0.99995));
+        decayGain = (float) std::sqrt (
+            std::min (std::pow (10.0, -3.0 * scale * PlateReverb::halfTankSeconds / std::max ((double) p.decay, 0.01)), 0.99995));
         damp = dampCoefficient (p.damping, fs);
         const double c = std::min (std::max ((double) p.character, 0.0), 1.0);
         id1 = (float) std::min (0.45 + 0.43 * c, 0.82);
@@ -230,15 +232,17 @@ public:
         line[9].write (pR);
         line[11].write (dd2 * pR + qR);
         const auto tap = [this, O] (int n, float t) { return readLinearAt (line[(size_t) n - 1], O * t); };
-        yL = 0.62f * (tap (8, 266) + tap (8, 2974) - tap (10, 1913) + tap (12, 1996) - tap (7, 1990) - tap (9, 187) - tap (11, 1066));
-        yR = 0.62f * (tap (7, 353) + tap (7, 3627) - tap (9, 1228) + tap (11, 2673) - tap (8, 2111) - tap (10, 335) - tap (12, 121));
+        yL = 0.62f
+             * (tap (8, 266) + tap (8, 2974) - tap (10, 1913) + tap (12, 1996) - tap (7, 1990) - tap (9, 187) - tap (11, 1066));
+        yR = 0.62f
+             * (tap (7, 353) + tap (7, 3627) - tap (9, 1228) + tap (11, 2673) - tap (8, 2111) - tap (10, 335) - tap (12, 121));
     }
 
 private:
     double fs;
     float r;
     std::array<DelayLine, 12> line;
-    int len[4] {};
+    int len[4]{};
     float bandwidth = 1, size = 1, decayGain = 0, damp = 1;
     float id1 = 0, id2 = 0, dd1 = 0, dd2 = 0, depth = 0, increment = 0, phase = 0, b = 0, sL = 0, sR = 0;
 };
@@ -320,7 +324,7 @@ private:
         int k = 1, pos = 0, counter = 0;
         Biquad lp1, lp2;
         float R = 0, xPrev = 0, yPrev = 0, damp = 1, dampState = 0, delay = 0, gain = 0, target = 0, noise = 0;
-        std::array<std::array<float, 32>, 80> stages {};
+        std::array<std::array<float, 32>, 80> stages{};
     };
     double fs;
     std::array<OneSpring, 3> springs;

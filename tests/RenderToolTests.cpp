@@ -15,7 +15,7 @@ struct Result
 
 struct RenderTool : testing::Test
 {
-    juce::TemporaryFile scratch { "" };
+    juce::TemporaryFile scratch{ "" };
     juce::File dir;
 
     void SetUp() override
@@ -109,8 +109,18 @@ TEST_F (RenderTool, SettingsAndMonoInput)
 {
     const auto in = dir.getChildFile ("mono.wav"), out = dir.getChildFile ("out.wav");
     write (in, tone (1, 4800), 44100.0);
-    const auto result = run ({ "--set", "mix=0%", "--set", "type=Room", "--set", "decay=800 ms", "--tail", "0.1",
-                               "--block", "100", in.getFullPathName(), out.getFullPathName() });
+    const auto result = run ({ "--set",
+                               "mix=0%",
+                               "--set",
+                               "type=Room",
+                               "--set",
+                               "decay=800 ms",
+                               "--tail",
+                               "0.1",
+                               "--block",
+                               "100",
+                               in.getFullPathName(),
+                               out.getFullPathName() });
     ASSERT_EQ (result.exitCode, 0) << result.output;
     double rate = 0.0;
     const auto rendered = read (out, &rate);
@@ -184,7 +194,8 @@ TEST_F (RenderTool, Presets)
     setenv ("HOME", dir.getFullPathName().toRawUTF8(), 1);
     const auto userFolder = dir.getChildFile (".config/Application Support/Corvane Audio/TESSAL/UserPresets");
     userFolder.createDirectory();
-    userFolder.getChildFile ("My Hall.tspreset").replaceWithText (R"(<TessalPreset name="My Hall"><P id="decay" v="9"/></TessalPreset>)");
+    userFolder.getChildFile ("My Hall.tspreset")
+        .replaceWithText (R"(<TessalPreset name="My Hall"><P id="decay" v="9"/></TessalPreset>)");
     const auto loose = dir.getChildFile ("loose.tspreset");
     loose.replaceWithText (R"(<TessalPreset name="Loose"><P id="mix" v="0"/></TessalPreset>)");
 
@@ -197,7 +208,7 @@ TEST_F (RenderTool, Presets)
     const auto render = [&] (juce::StringArray presetArgs, const char* name)
     {
         const auto out = dir.getChildFile (name);
-        presetArgs.addArray (juce::StringArray { "--tail", "0.5", "--impulse", out.getFullPathName() });
+        presetArgs.addArray (juce::StringArray{ "--tail", "0.5", "--impulse", out.getFullPathName() });
         const auto result = run (presetArgs);
         EXPECT_EQ (result.exitCode, 0) << result.output;
         return read (out);
@@ -219,7 +230,8 @@ TEST_F (RenderTool, Presets)
 
     const auto unknown = run ({ "--preset", "Silk Vocal Plait", "--impulse", dir.getChildFile ("x.wav").getFullPathName() });
     EXPECT_NE (unknown.exitCode, 0);
-    EXPECT_TRUE (unknown.output.contains ("no preset called 'Silk Vocal Plait'; closest: \"Silk Vocal Plate\"")) << unknown.output;
+    EXPECT_TRUE (unknown.output.contains ("no preset called 'Silk Vocal Plait'; closest: \"Silk Vocal Plate\""))
+        << unknown.output;
     EXPECT_FALSE (dir.getChildFile ("x.wav").exists());
     setenv ("HOME", savedHome.toRawUTF8(), 1);
 }
@@ -243,8 +255,8 @@ TEST_F (RenderTool, SnapshotDrawsTheEditorWithLiveData)
     const auto live = dir.getChildFile ("live.png");
     const auto quietRun = runTool (TESSAL_SNAPSHOT_TOOL, { quiet.getFullPathName(), "--zoom", "50", "--preset", "Tiny Box" });
     ASSERT_EQ (quietRun.exitCode, 0) << quietRun.output;
-    const auto liveRun = runTool (TESSAL_SNAPSHOT_TOOL,
-                                  { live.getFullPathName(), "--zoom", "50", "--preset", "Tiny Box", "--set", "smart=On", "--demo" });
+    const auto liveRun = runTool (
+        TESSAL_SNAPSHOT_TOOL, { live.getFullPathName(), "--zoom", "50", "--preset", "Tiny Box", "--set", "smart=On", "--demo" });
     ASSERT_EQ (liveRun.exitCode, 0) << liveRun.output;
 
     const auto quietImage = juce::ImageFileFormat::loadFrom (quiet);
@@ -288,8 +300,8 @@ TEST_F (RenderTool, SetAcceptsSpacesCaseAndDisplayNames)
         const char *spelling, *plain;
     };
     const Case cases[] = {
-        { "type=Spring ", "type=Spring" },         { "type= spring", "type=Spring" },   { "TYPE=Room", "type=Room" },
-        { "predelay=10", "preDelay=10" },          { "Pre-Delay=10 ms", "preDelay=10" }, { "Low Cut=300 Hz", "lowCut=300" },
+        { "type=Spring ", "type=Spring" }, { "type= spring", "type=Spring" },    { "TYPE=Room", "type=Room" },
+        { "predelay=10", "preDelay=10" },  { "Pre-Delay=10 ms", "preDelay=10" }, { "Low Cut=300 Hz", "lowCut=300" },
         { "decay = 4 s", "decay=4" },
     };
     const auto render = [&] (const juce::String& setting, const juce::String& name)
@@ -302,7 +314,8 @@ TEST_F (RenderTool, SetAcceptsSpacesCaseAndDisplayNames)
     int index = 0;
     for (const auto& c : cases)
     {
-        const auto spelled = render (c.spelling, "spelled" + juce::String (index)), plain = render (c.plain, "plain" + juce::String (index));
+        const auto spelled = render (c.spelling, "spelled" + juce::String (index)),
+                   plain = render (c.plain, "plain" + juce::String (index));
         ++index;
         ASSERT_EQ (spelled.getNumSamples(), plain.getNumSamples()) << c.spelling;
         bool same = true;
@@ -333,7 +346,7 @@ struct SoundFile
 SoundFile readSound (const juce::File& file)
 {
     SoundFile sound;
-    SF_INFO info {};
+    SF_INFO info{};
     SNDFILE* handle = sf_open (file.getFullPathName().toRawUTF8(), SFM_READ, &info);
     if (handle == nullptr)
         return sound;
@@ -350,7 +363,7 @@ SoundFile readSound (const juce::File& file)
 // One second of a tone, mono, in the given format.
 bool writeTone (const juce::File& file, int format)
 {
-    SF_INFO info {};
+    SF_INFO info{};
     info.samplerate = 44100;
     info.channels = 1;
     info.format = format;
@@ -390,8 +403,10 @@ TEST_F (RenderTool, ReadsCommonFormatsAndWritesWavFlacAiff)
         const char* name;
         int format;
     };
-    const Input inputs[] = { { "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 },   { "tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16 },
-                             { "tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS },   { "tone.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24 },
+    const Input inputs[] = { { "tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 },
+                             { "tone.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16 },
+                             { "tone.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS },
+                             { "tone.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24 },
                              { "tone.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III } };
     struct Output
     {
@@ -411,7 +426,7 @@ TEST_F (RenderTool, ReadsCommonFormatsAndWritesWavFlacAiff)
         for (const auto& output : outputs)
         {
             const auto out = dir.getChildFile (juce::String (input.name) + "-" + output.name);
-            juce::StringArray args { "--tail", "0.5", in.getFullPathName(), out.getFullPathName() };
+            juce::StringArray args{ "--tail", "0.5", in.getFullPathName(), out.getFullPathName() };
             if (output.bits != nullptr)
             {
                 args.insert (0, output.bits);
@@ -420,7 +435,8 @@ TEST_F (RenderTool, ReadsCommonFormatsAndWritesWavFlacAiff)
             const auto result = run (args);
             ASSERT_EQ (result.exitCode, 0) << input.name << " -> " << output.name << ": " << result.output;
             // One line: what was written, in which format, how long, how loud.
-            EXPECT_TRUE (result.output.startsWith (out.getFullPathName() + ": " + output.description + ", 44100 Hz, ")) << result.output;
+            EXPECT_TRUE (result.output.startsWith (out.getFullPathName() + ": " + output.description + ", 44100 Hz, "))
+                << result.output;
             EXPECT_TRUE (result.output.containsIgnoreCase ("peak -")) << result.output;
             EXPECT_EQ (result.output.indexOfChar ('\n'), result.output.length() - 1) << result.output;
 
@@ -428,15 +444,20 @@ TEST_F (RenderTool, ReadsCommonFormatsAndWritesWavFlacAiff)
             EXPECT_EQ (sound.format, output.format) << out.getFileName();
             EXPECT_EQ (sound.channels, 2);
             EXPECT_EQ (sound.rate, 44100);
-            EXPECT_NEAR ((double) sound.frames(), 1.5 * 44100.0, 0.05 * 44100.0) << out.getFileName(); // input + tail (MP3 pads a little)
+            EXPECT_NEAR ((double) sound.frames(), 1.5 * 44100.0, 0.05 * 44100.0)
+                << out.getFileName(); // input + tail (MP3 pads a little)
             float peak = 0.0f;
             for (const float s : sound.samples)
                 peak = std::max (peak, std::abs (s));
             EXPECT_GT (peak, 0.2f) << out.getFileName();
         }
     }
-    EXPECT_NE (run ({ "--bits", "32f", dir.getChildFile ("tone.wav").getFullPathName(), dir.getChildFile ("x.flac").getFullPathName() }).exitCode, 0);
-    EXPECT_NE (run ({ dir.getChildFile ("tone.wav").getFullPathName(), dir.getChildFile ("x.mp3").getFullPathName() }).exitCode, 0);
+    EXPECT_NE (
+        run ({ "--bits", "32f", dir.getChildFile ("tone.wav").getFullPathName(), dir.getChildFile ("x.flac").getFullPathName() })
+            .exitCode,
+        0);
+    EXPECT_NE (run ({ dir.getChildFile ("tone.wav").getFullPathName(), dir.getChildFile ("x.mp3").getFullPathName() }).exitCode,
+               0);
     EXPECT_FALSE (dir.getChildFile ("x.flac").exists());
     EXPECT_FALSE (dir.getChildFile ("x.mp3").exists());
 }
@@ -462,8 +483,8 @@ TEST_F (RenderTool, ProgressOnlyOnATerminalAndForLongRenders)
     // script(1)) a progress bar is drawn on stderr; to a pipe nothing but the summary comes.
     const auto in = dir.getChildFile ("long.wav"), out = dir.getChildFile ("long-out.wav");
     write (in, tone (2, 4800), 48000.0);
-    const juce::String command = juce::String (TESSAL_RENDER_TOOL) + " --block 4 --tail 240 --bits 16 " + in.getFullPathName().quoted()
-                                 + " " + out.getFullPathName().quoted();
+    const juce::String command = juce::String (TESSAL_RENDER_TOOL) + " --block 4 --tail 240 --bits 16 "
+                                 + in.getFullPathName().quoted() + " " + out.getFullPathName().quoted();
     const auto piped = runTool ("/bin/sh", { "-c", command + " 2>&1" });
     EXPECT_EQ (piped.exitCode, 0);
     EXPECT_FALSE (piped.output.contains ("%")) << piped.output;

@@ -93,7 +93,8 @@ TEST (SmartAnalysis, WhiteNoiseIsNotTonal)
     std::mt19937 rng (3);
     std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
     SmartRig rig (fs);
-    rig.run (0.5, [&] (int) { return dist (rng); }, silence());
+    rig.run (
+        0.5, [&] (int) { return dist (rng); }, silence());
     const auto& s = rig.smart;
     EXPECT_EQ (s.getTonality(), 0.0f);
     for (int i = 0; i < s.getNumPeaks(); ++i)
@@ -146,15 +147,16 @@ TEST (SmartAnalysis, OnlyTheFortyEightLargestPeaksSurvive)
     // Sixty partials on bin centres six bins apart, growing louder with frequency: the picking runs
     // upwards, so the last twelve must displace the first (quietest) twelve.
     constexpr int count = 60;
-    rig.run (0.3,
-             [&] (int i)
-             {
-                 float sum = 0.0f;
-                 for (int p = 0; p < count; ++p)
-                     sum += 0.004f * (1.0f + 0.05f * p) * (float) std::sin (2.0 * M_PI * (10 + 6 * p) * binHz * i / fs);
-                 return sum;
-             },
-             silence());
+    rig.run (
+        0.3,
+        [&] (int i)
+        {
+            float sum = 0.0f;
+            for (int p = 0; p < count; ++p)
+                sum += 0.004f * (1.0f + 0.05f * p) * (float) std::sin (2.0 * M_PI * (10 + 6 * p) * binHz * i / fs);
+            return sum;
+        },
+        silence());
     const auto& s = rig.smart;
     ASSERT_EQ (s.getNumPeaks(), 48);
     std::vector<int> bins;

@@ -87,8 +87,7 @@ TEST_F (StateFixture, RoundTripRestoresEveryParameterAndTheZoom)
     TessalAudioProcessor other;
     other.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     for (size_t i = 0; i < ParameterIDs::all.size(); ++i)
-        EXPECT_FLOAT_EQ (other.parameters.getRawParameterValue (ParameterIDs::all[i])->load(), saved[i])
-            << ParameterIDs::all[i];
+        EXPECT_FLOAT_EQ (other.parameters.getRawParameterValue (ParameterIDs::all[i])->load(), saved[i]) << ParameterIDs::all[i];
     EXPECT_EQ (static_cast<int> (other.parameters.state.getProperty ("uiScale")), 125);
 }
 
@@ -253,20 +252,21 @@ TEST_F (StateFixture, HostileBlocksNeitherCrashNorStall)
 // message thread. Each saved block must be whole and hold one of the zooms.
 TEST_F (StateFixture, StateSavedWhileTheEditorStoresItsZoom)
 {
-    std::atomic<bool> done { false };
-    std::atomic<int> damaged { 0 }, saved { 0 };
-    std::thread host ([&]
-    {
-        while (! done)
+    std::atomic<bool> done{ false };
+    std::atomic<int> damaged{ 0 }, saved{ 0 };
+    std::thread host (
+        [&]
         {
-            const auto block = save();
-            const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-            const int zoom = xml != nullptr ? xml->getIntAttribute ("uiScale", -1) : -2;
-            if (zoom != -1 && (zoom < 50 || zoom > 200))
-                ++damaged;
-            ++saved;
-        }
-    });
+            while (!done)
+            {
+                const auto block = save();
+                const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+                const int zoom = xml != nullptr ? xml->getIntAttribute ("uiScale", -1) : -2;
+                if (zoom != -1 && (zoom < 50 || zoom > 200))
+                    ++damaged;
+                ++saved;
+            }
+        });
     // Zooms stored the whole time the host saves a few hundred times (bounded, should it never start).
     const auto end = juce::Time::getMillisecondCounter() + 20000;
     for (int i = 0; saved < 300 && juce::Time::getMillisecondCounter() < end; ++i)

@@ -42,24 +42,32 @@ TEST (Style, ColourArithmetic)
 
 TEST (Style, EmptyPanelsAndWellsDrawNothing)
 {
-    for (const auto bounds : { juce::Rectangle<float>(), juce::Rectangle<float> (10.0f, 10.0f, 0.0f, 30.0f),
+    for (const auto bounds : { juce::Rectangle<float>(),
+                               juce::Rectangle<float> (10.0f, 10.0f, 0.0f, 30.0f),
                                juce::Rectangle<float> (10.0f, 10.0f, 30.0f, -2.0f) })
     {
-        const auto image = render (60, 60, [&] (juce::Graphics& g)
+        const auto image = render (60,
+                                   60,
+                                   [&] (juce::Graphics& g)
                                    {
                                        SkeuoPanel::paintPanel (g, bounds, 1.4f, Theme::panelLight);
                                        SkeuoPanel::paintRecessedWell (g, bounds, 6.0f);
                                    });
         EXPECT_TRUE (transparent (image, image.getBounds()));
     }
-    const auto drawn = render (60, 60, [] (juce::Graphics& g) { SkeuoPanel::paintRecessedWell (g, { 5.0f, 5.0f, 50.0f, 50.0f }, 6.0f); });
+    const auto drawn = render (60,
+                               60,
+                               [] (juce::Graphics& g) {
+                                   SkeuoPanel::paintRecessedWell (g, { 5.0f, 5.0f, 50.0f, 50.0f }, 6.0f);
+                               });
     EXPECT_FALSE (transparent (drawn, drawn.getBounds()));
 }
 
 TEST (Style, ScrewSlotsAreFixedPerIndex)
 {
-    const auto screw = [] (int index)
-    { return render (20, 20, [=] (juce::Graphics& g) { SkeuoPanel::paintScrew (g, { 10.0f, 10.0f }, 3.4f, index); }); };
+    const auto screw = [] (int index) {
+        return render (20, 20, [=] (juce::Graphics& g) { SkeuoPanel::paintScrew (g, { 10.0f, 10.0f }, 3.4f, index); });
+    };
     EXPECT_TRUE (identical (screw (1), screw (1)));
     EXPECT_TRUE (identical (screw (102), screw (102)));
     EXPECT_FALSE (identical (screw (1), screw (2)));
@@ -68,19 +76,27 @@ TEST (Style, ScrewSlotsAreFixedPerIndex)
 
 TEST (Style, LampLevels)
 {
-    const auto lamp = [] (float level)
-    { return render (60, 60, [=] (juce::Graphics& g) { SkeuoPanel::paintLED (g, { 30.0f, 30.0f }, 5.0f, Theme::lampOn, level); }); };
+    const auto lamp = [] (float level) {
+        return render (60,
+                       60,
+                       [=] (juce::Graphics& g) {
+                           SkeuoPanel::paintLED (g, { 30.0f, 30.0f }, 5.0f, Theme::lampOn, level);
+                       });
+    };
     // Dark: nothing beyond the bezel (radius 6.5, plus its shadow); lit: the glow reaches out to 16.
     const auto dark = lamp (0.0f), lit = lamp (1.0f);
     EXPECT_EQ (dark.getPixelAt (30, 17).getAlpha(), 0);
     EXPECT_GT (lit.getPixelAt (30, 17).getAlpha(), 0);
     EXPECT_TRUE (identical (lamp (2.0f), lit));
     EXPECT_TRUE (identical (lamp (-1.0f), dark));
-    EXPECT_TRUE (identical (lamp (0.02f), render (60, 60, [] (juce::Graphics& g)
-                                                  {
-                                                      // at 0.02 no glow, only the lens tinted by 0.02
-                                                      SkeuoPanel::paintLED (g, { 30.0f, 30.0f }, 5.0f, Theme::lampOn, 0.02f);
-                                                  })));
+    EXPECT_TRUE (identical (lamp (0.02f),
+                            render (60,
+                                    60,
+                                    [] (juce::Graphics& g)
+                                    {
+                                        // at 0.02 no glow, only the lens tinted by 0.02
+                                        SkeuoPanel::paintLED (g, { 30.0f, 30.0f }, 5.0f, Theme::lampOn, 0.02f);
+                                    })));
     EXPECT_EQ (lamp (0.02f).getPixelAt (30, 17).getAlpha(), 0);
 }
 
@@ -144,15 +160,24 @@ TEST (Style, KnobStaysInsideItsBounds)
     for (int size : { 3, 40, 70 })
     {
         // Drawn in the middle of a larger image: nothing may land outside the knob's own square.
-        const auto image = render (size + 40, size + 40, [&] (juce::Graphics& g)
+        const auto image = render (size + 40,
+                                   size + 40,
+                                   [&] (juce::Graphics& g)
                                    {
-                                       lookAndFeel.drawRotarySlider (g, 20, 20, size, size, 0.7f, juce::MathConstants<float>::pi * 1.2f,
-                                                                     juce::MathConstants<float>::pi * 2.8f, knob);
+                                       lookAndFeel.drawRotarySlider (g,
+                                                                     20,
+                                                                     20,
+                                                                     size,
+                                                                     size,
+                                                                     0.7f,
+                                                                     juce::MathConstants<float>::pi * 1.2f,
+                                                                     juce::MathConstants<float>::pi * 2.8f,
+                                                                     knob);
                                    });
         const juce::Rectangle<int> inside (20, 20, size, size);
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
-                if (! inside.expanded (1).contains (x, y))
+                if (!inside.expanded (1).contains (x, y))
                     ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << size << " at " << x << "," << y;
     }
     knob.setLookAndFeel (nullptr);
@@ -166,8 +191,8 @@ TEST (Style, LargeKnobsAreKnurled)
     // darker that row is than the rows two pixels above and below it, at 0.94 K.
     const auto knurlDarkening = [&] (int size)
     {
-        const auto image = render (size, size, [&] (juce::Graphics& g)
-                                   { lookAndFeel.drawRotarySlider (g, 0, 0, size, size, 0.0f, 3.77f, 8.8f, knob); });
+        const auto image = render (
+            size, size, [&] (juce::Graphics& g) { lookAndFeel.drawRotarySlider (g, 0, 0, size, size, 0.0f, 3.77f, 8.8f, knob); });
         const float R = (float) (size - 4) / 2.0f, K = 0.758f * R;
         const int x = (int) ((float) size / 2.0f + 0.94f * K), row = size / 2;
         const auto brightness = [&] (int y) { return image.getPixelAt (x, y).getBrightness(); };
@@ -230,8 +255,10 @@ TEST (Style, TooltipsInThePanelsFace)
     const auto bounds = lookAndFeel.getTooltipBounds (tip, { 100, 100 }, { 0, 0, 1000, 1000 });
     EXPECT_EQ (bounds.getWidth(), (int) (AppFonts::heading (13.0f).getStringWidthFloat (tip) + 14.0f));
     EXPECT_EQ (bounds.getPosition(), juce::Point<int> (124, 106)); // right of and below the pointer
-    const auto image = render (bounds.getWidth(), bounds.getHeight(),
-                               [&] (juce::Graphics& g) { lookAndFeel.drawTooltip (g, tip, bounds.getWidth(), bounds.getHeight()); });
+    const auto image =
+        render (bounds.getWidth(),
+                bounds.getHeight(),
+                [&] (juce::Graphics& g) { lookAndFeel.drawTooltip (g, tip, bounds.getWidth(), bounds.getHeight()); });
     EXPECT_EQ (image.getPixelAt (1, 1), Theme::panel);
     int textPixels = 0;
     for (int y = 0; y < image.getHeight(); ++y)

@@ -2,7 +2,7 @@
 #include <juce_events/juce_events.h>
 
 #if JUCE_LINUX
- #include <X11/Xlib.h>
+#include <X11/Xlib.h>
 
 // A plug-in leaves X error handling to its host. Like a host, the tests keep protocol errors
 // non-fatal: without a window manager (Xvfb) some window-state atoms do not exist, and Xlib's
@@ -15,9 +15,9 @@ static int ignoreXError (Display*, XErrorEvent*) { return 0; }
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
-   #if JUCE_LINUX
+#if JUCE_LINUX
     XSetErrorHandler (ignoreXError);
-   #endif
+#endif
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

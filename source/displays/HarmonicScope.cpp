@@ -31,7 +31,7 @@ void HarmonicScope::update (const SmartHarmonicFilter::Snapshot& snapshot, bool 
             repaint();
         return;
     }
-    const bool firstFrame = ! hasFrame();
+    const bool firstFrame = !hasFrame();
     shown = snapshot;
     for (size_t b = 0; b < shown.tailDb.size(); ++b)
     {
@@ -77,7 +77,7 @@ void HarmonicScope::paint (juce::Graphics& g)
         paintAnalysis (g, pw, ph);
     paintLegend (g);
 
-    if (! smartOn)
+    if (!smartOn)
     {
         g.setColour (Theme::background.withAlpha ((juce::uint8) 0x73));
         g.fillRoundedRectangle (plot, 3.0f);
@@ -106,8 +106,13 @@ void HarmonicScope::paintAnalysis (juce::Graphics& g, float pw, float ph) const
     heardFill.lineTo (10.0f + pw, bottom);
     heardFill.lineTo (10.0f, bottom);
     heardFill.closeSubPath();
-    g.setGradientFill (juce::ColourGradient (Theme::accent.withAlpha ((juce::uint8) 0x4C), 0.0f, 24.0f,
-                                             Theme::brand.withAlpha ((juce::uint8) 0x0D), 0.0f, bottom, false));
+    g.setGradientFill (juce::ColourGradient (Theme::accent.withAlpha ((juce::uint8) 0x4C),
+                                             0.0f,
+                                             24.0f,
+                                             Theme::brand.withAlpha ((juce::uint8) 0x0D),
+                                             0.0f,
+                                             bottom,
+                                             false));
     g.fillPath (heardFill);
 
     auto removed = tail;
@@ -157,7 +162,8 @@ void HarmonicScope::paintLegend (juce::Graphics& g) const
         const float textWidth = std::ceil (legendFont.getStringWidthFloat (text));
         g.setColour (Theme::textDim);
         g.setFont (legendFont);
-        g.drawText (text, juce::Rectangle<float> (x + 13.0f, y, textWidth + 4.0f, 11.0f), juce::Justification::centredLeft, false);
+        g.drawText (
+            text, juce::Rectangle<float> (x + 13.0f, y, textWidth + 4.0f, 11.0f), juce::Justification::centredLeft, false);
         x += textWidth + 29.0f;
     };
     legend (Theme::accent, "TAIL (WHAT YOU HEAR)", true);

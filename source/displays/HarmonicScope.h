@@ -27,8 +27,8 @@ public:
 
     SmartHarmonicFilter::Snapshot shown;
     bool smartOn = true; // the SMART parameter, not the snapshot's: the veil follows the switch at once
-    std::array<float, SmartHarmonicFilter::numBands> tailHoldDb {};
-    std::array<float, SmartHarmonicFilter::numBands> cutSmoothDb {};
+    std::array<float, SmartHarmonicFilter::numBands> tailHoldDb{};
+    std::array<float, SmartHarmonicFilter::numBands> cutSmoothDb{};
 
 private:
     // y of a level in a plot of the given height (-6 dB at its top, -96 dB at its bottom).

@@ -66,7 +66,7 @@ void NoteReadout::paint (juce::Graphics& g)
         }
     };
 
-    Column left { 10.0f, L, 6.0f, H };
+    Column left{ 10.0f, L, 6.0f, H };
     g.setColour (Theme::textDim);
     g.setFont (AppFonts::industrial (9.0f));
     g.drawText ("DRY NOTE", left.row (12.0f), juce::Justification::centredLeft, true);
@@ -76,7 +76,8 @@ void NoteReadout::paint (juce::Graphics& g)
     const auto stripRow = left.row (8.0f);
     if (stripRow.getHeight() > 0.0f)
     {
-        const float mw = std::max (L - 6.0f, 0.0f), mh = std::max (stripRow.getHeight() - 4.0f, 0.0f), top = stripRow.getY() + 2.0f;
+        const float mw = std::max (L - 6.0f, 0.0f), mh = std::max (stripRow.getHeight() - 4.0f, 0.0f),
+                    top = stripRow.getY() + 2.0f;
         g.setColour (Theme::background.brighter (0.08f));
         g.fillRoundedRectangle (10.0f, top, mw, mh, 2.0f);
         g.setColour (Theme::text.withAlpha ((juce::uint8) 0x40));
@@ -89,7 +90,7 @@ void NoteReadout::paint (juce::Graphics& g)
         }
     }
 
-    Column right { 10.0f + L, W - L, 6.0f, H };
+    Column right{ 10.0f + L, W - L, 6.0f, H };
     g.setColour (hasNote ? Theme::text : Theme::textDim.withAlpha ((juce::uint8) 0x99));
     g.setFont (AppFonts::numeric (12.5f));
     g.drawText (hzText, right.row (16.0f), juce::Justification::centredRight, true);

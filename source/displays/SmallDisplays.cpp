@@ -17,8 +17,9 @@ void SmartSwitch::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x80));
     g.fillRoundedRectangle (body.translated (0.0f, 2.0f), corner);
-    g.setGradientFill (on ? juce::ColourGradient (Theme::brand.brighter (0.2f), 1.0f, 1.0f, Theme::brand.darker (0.45f), 1.0f, h - 1.0f, false)
-                          : juce::ColourGradient (Theme::panelLight.brighter (0.08f), 1.0f, 1.0f, Theme::background, 1.0f, h - 1.0f, false));
+    g.setGradientFill (
+        on ? juce::ColourGradient (Theme::brand.brighter (0.2f), 1.0f, 1.0f, Theme::brand.darker (0.45f), 1.0f, h - 1.0f, false)
+           : juce::ColourGradient (Theme::panelLight.brighter (0.08f), 1.0f, 1.0f, Theme::background, 1.0f, h - 1.0f, false));
     g.fillRoundedRectangle (body, corner);
     if (down)
     {
@@ -50,7 +51,10 @@ void SmartSwitch::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.drawText ("SMART", juce::Rectangle<float> (45.0f, 1.0f, textWidth, 0.68f * H), juce::Justification::bottomLeft, true);
     g.setColour (on ? juce::Colours::white.withAlpha ((juce::uint8) 0xBF) : Theme::textDim);
     g.setFont (AppFonts::industrial (8.5f));
-    g.drawText ("HARMONIC CLEAN-UP", juce::Rectangle<float> (45.0f, 1.0f + 0.64f * H, textWidth, 0.36f * H), juce::Justification::topLeft, true);
+    g.drawText ("HARMONIC CLEAN-UP",
+                juce::Rectangle<float> (45.0f, 1.0f + 0.64f * H, textWidth, 0.36f * H),
+                juce::Justification::topLeft,
+                true);
 
     const juce::Rectangle<float> pill (45.0f + W - P + (P - 36.0f) / 2.0f, 1.0f + (H - 18.0f) / 2.0f, 36.0f, 18.0f);
     g.setColour (on ? juce::Colours::white.withAlpha ((juce::uint8) 0xEB) : Theme::background);
@@ -198,13 +202,17 @@ void DonateButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     if (k > 0.0f)
     {
         g.setColour (Theme::background);
-        g.strokePath (cup, juce::PathStrokeType (1.7f / k, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+        g.strokePath (cup,
+                      juce::PathStrokeType (1.7f / k, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
                       juce::AffineTransform::scale (k).translated (11.5f, 0.5f + (h - 1.0f) / 2.0f - size / 2.0f));
     }
 
     const float textX = 13.5f + size;
     g.setColour (Theme::background);
     g.setFont (AppFonts::heading (14.0f));
-    g.drawText (getButtonText(), juce::Rectangle<float> (textX, body.getY(), std::max (std::max (w - 0.5f - textX, 0.0f) - 10.0f, 0.0f), body.getHeight()),
-                juce::Justification::centred, true);
+    g.drawText (
+        getButtonText(),
+        juce::Rectangle<float> (textX, body.getY(), std::max (std::max (w - 0.5f - textX, 0.0f) - 10.0f, 0.0f), body.getHeight()),
+        juce::Justification::centred,
+        true);
 }

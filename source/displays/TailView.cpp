@@ -15,7 +15,8 @@ struct Axes
 Axes axesFor (const TailView& view, float width, float height)
 {
     const float decay = std::max (view.shownDecay, 0.2f), pre = view.shownPreDelayMs / 1000.0f;
-    return { std::max (1.08f * decay + pre, 0.25f), std::max (std::max (width - 20.0f, 0.0f) - 18.0f, 0.0f),
+    return { std::max (1.08f * decay + pre, 0.25f),
+             std::max (std::max (width - 20.0f, 0.0f) - 18.0f, 0.0f),
              std::max (std::max (height - 32.0f, 0.0f) - 13.0f, 0.0f) };
 }
 } // namespace
@@ -31,10 +32,7 @@ juce::String TailView::rt60Text() const
     return "RT60 " + juce::String (decay, decay < 10.0f ? 2 : 1) + " s";
 }
 
-float TailView::highsFactor() const noexcept
-{
-    return juce::jlimit (0.15f, 1.0f, std::pow (shownDamping / 16000.0f, 0.75f));
-}
+float TailView::highsFactor() const noexcept { return juce::jlimit (0.15f, 1.0f, std::pow (shownDamping / 16000.0f, 0.75f)); }
 
 std::vector<std::pair<float, juce::String>> TailView::timeTicks() const
 {
@@ -49,8 +47,9 @@ std::vector<std::pair<float, juce::String>> TailView::timeTicks() const
         const float x = axes.x (tick);
         if (x - lastX < 30.0f)
             continue; // too close to the last label
-        drawn.emplace_back (x, tick < 1.0f ? juce::String (juce::roundToInt (tick * 1000.0f)) + "ms"
-                                           : juce::String (tick, tick < 10.0f ? 1 : 0) + "s");
+        drawn.emplace_back (x,
+                            tick < 1.0f ? juce::String (juce::roundToInt (tick * 1000.0f)) + "ms"
+                                        : juce::String (tick, tick < 10.0f ? 1 : 0) + "s");
         lastX = x;
     }
     return drawn;
@@ -133,8 +132,13 @@ void TailView::paint (juce::Graphics& g)
     fill.lineTo (xOf (lastT), bottom);
     fill.lineTo (xOf (pre), bottom);
     fill.closeSubPath();
-    g.setGradientFill (juce::ColourGradient (Theme::accent.withAlpha ((juce::uint8) 0x52), 0.0f, 24.0f,
-                                             Theme::brand.withAlpha ((juce::uint8) 0x0A), 0.0f, bottom, false));
+    g.setGradientFill (juce::ColourGradient (Theme::accent.withAlpha ((juce::uint8) 0x52),
+                                             0.0f,
+                                             24.0f,
+                                             Theme::brand.withAlpha ((juce::uint8) 0x0A),
+                                             0.0f,
+                                             bottom,
+                                             false));
     g.fillPath (fill);
     g.setColour (Theme::accent);
     g.strokePath (curve, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -158,8 +162,10 @@ void TailView::paint (juce::Graphics& g)
         g.fillPath (dashed);
         const float tr = tPeak + 0.7f * hf * decay;
         g.setFont (AppFonts::industrial (8.5f));
-        g.drawText ("HIGHS", juce::Rectangle<float> (xOf (tr) - 58.0f, yOf (levelPeak - 42.0f) - 6.0f, 50.0f, 11.0f),
-                    juce::Justification::centredRight, false);
+        g.drawText ("HIGHS",
+                    juce::Rectangle<float> (xOf (tr) - 58.0f, yOf (levelPeak - 42.0f) - 6.0f, 50.0f, 11.0f),
+                    juce::Justification::centredRight,
+                    false);
     }
 
     g.setColour (Theme::text.withAlpha ((juce::uint8) 0xB2));
@@ -200,11 +206,9 @@ void TailView::paint (juce::Graphics& g)
 
     g.setFont (AppFonts::numeric (11.5f));
     g.setColour (extended ? Theme::cyan : Theme::text.withAlpha ((juce::uint8) 0xD9));
-    g.drawText (preDelayText(),
-                juce::Rectangle<float> (10.0f, 5.0f, 150.0f, 14.0f), juce::Justification::centredLeft, false);
+    g.drawText (preDelayText(), juce::Rectangle<float> (10.0f, 5.0f, 150.0f, 14.0f), juce::Justification::centredLeft, false);
     g.setColour (Theme::accent);
-    g.drawText (rt60Text(), juce::Rectangle<float> (w - 118.0f, 5.0f, 108.0f, 14.0f),
-                juce::Justification::centredRight, false);
+    g.drawText (rt60Text(), juce::Rectangle<float> (w - 118.0f, 5.0f, 108.0f, 14.0f), juce::Justification::centredRight, false);
 
     const juce::Rectangle<float> meter (10.0f + pw + 7.0f, 24.0f, 6.0f, ph);
     g.setColour (Theme::background);

@@ -88,20 +88,30 @@ void TypeSelector::paint (juce::Graphics& g)
     {
         const bool isSelected = i == selected, isHovered = i == hovered;
         const auto cell = cellBounds (i);
-        const juce::Rectangle<float> r (0.5f, cell.getY() + 0.5f, std::max (cell.getWidth() - 1.0f, 0.0f),
-                                        std::max (cell.getHeight() - 1.0f, 0.0f));
+        const juce::Rectangle<float> r (
+            0.5f, cell.getY() + 0.5f, std::max (cell.getWidth() - 1.0f, 0.0f), std::max (cell.getHeight() - 1.0f, 0.0f));
 
         if (isSelected)
         {
             g.setColour (Theme::panel);
             g.fillRoundedRectangle (r, corner);
-            g.setGradientFill (juce::ColourGradient (Theme::brand.withAlpha ((juce::uint8) 0x8C), 0.0f, r.getY(),
-                                                     Theme::brand.darker (0.7f).withAlpha ((juce::uint8) 0x8C), 0.0f, r.getBottom(), false));
+            g.setGradientFill (juce::ColourGradient (Theme::brand.withAlpha ((juce::uint8) 0x8C),
+                                                     0.0f,
+                                                     r.getY(),
+                                                     Theme::brand.darker (0.7f).withAlpha ((juce::uint8) 0x8C),
+                                                     0.0f,
+                                                     r.getBottom(),
+                                                     false));
         }
         else
         {
-            g.setGradientFill (juce::ColourGradient (Theme::panelLight.brighter (isHovered ? 0.12f : 0.04f), 0.0f, r.getY(),
-                                                     Theme::background, 0.0f, r.getBottom(), false));
+            g.setGradientFill (juce::ColourGradient (Theme::panelLight.brighter (isHovered ? 0.12f : 0.04f),
+                                                     0.0f,
+                                                     r.getY(),
+                                                     Theme::background,
+                                                     0.0f,
+                                                     r.getBottom(),
+                                                     false));
         }
         g.fillRoundedRectangle (r, corner);
 
@@ -123,7 +133,9 @@ void TypeSelector::paint (juce::Graphics& g)
         }
 
         const auto iconBox = juce::Rectangle<float> (r.getX(), r.getY(), 1.3f * r.getHeight(), r.getHeight());
-        const juce::Rectangle<float> icon (iconBox.getX() + 9.0f, iconBox.getY() + 8.0f, std::max (iconBox.getWidth() - 18.0f, 0.0f),
+        const juce::Rectangle<float> icon (iconBox.getX() + 9.0f,
+                                           iconBox.getY() + 8.0f,
+                                           std::max (iconBox.getWidth() - 18.0f, 0.0f),
                                            std::max (iconBox.getHeight() - 16.0f, 0.0f));
         paintIcon (g, i, icon, isSelected ? Theme::accent.brighter (0.25f) : Theme::textDim.withAlpha ((juce::uint8) 0xBF));
 
@@ -131,12 +143,16 @@ void TypeSelector::paint (juce::Graphics& g)
         const float textWidth = r.getRight() - x0 - 24.0f;
         g.setFont (AppFonts::heading (18.0f));
         g.setColour (isSelected ? Theme::text : Theme::text.withAlpha ((juce::uint8) 0xB2));
-        g.drawText (typeLabels[i], juce::Rectangle<float> (x0, r.getY() + 7.0f, std::max (textWidth, 0.0f), 22.0f),
-                    juce::Justification::centredLeft, true);
+        g.drawText (typeLabels[i],
+                    juce::Rectangle<float> (x0, r.getY() + 7.0f, std::max (textWidth, 0.0f), 22.0f),
+                    juce::Justification::centredLeft,
+                    true);
         g.setFont (AppFonts::industrial (9.5f));
         g.setColour (isSelected ? Theme::accent.withAlpha ((juce::uint8) 0xE6) : Theme::textDim.withAlpha ((juce::uint8) 0xB2));
-        g.drawText (typeCaptions[i], juce::Rectangle<float> (x0, r.getBottom() - 22.0f, std::max (textWidth, 0.0f), 14.0f),
-                    juce::Justification::centredLeft, true);
+        g.drawText (typeCaptions[i],
+                    juce::Rectangle<float> (x0, r.getBottom() - 22.0f, std::max (textWidth, 0.0f), 14.0f),
+                    juce::Justification::centredLeft,
+                    true);
 
         const juce::Point<float> lamp (r.getRight() - 15.0f, r.getY() + r.getHeight() / 2.0f);
         if (isSelected)
@@ -148,7 +164,8 @@ void TypeSelector::paint (juce::Graphics& g)
 
 void TypeSelector::paintIcon (juce::Graphics& g, int index, juce::Rectangle<float> a, juce::Colour colour) const
 {
-    const float X = a.getX() + 1.0f, Y = a.getY() + 1.0f, W = std::max (a.getWidth() - 2.0f, 0.0f), H = std::max (a.getHeight() - 2.0f, 0.0f);
+    const float X = a.getX() + 1.0f, Y = a.getY() + 1.0f, W = std::max (a.getWidth() - 2.0f, 0.0f),
+                H = std::max (a.getHeight() - 2.0f, 0.0f);
     const float R = X + W, B = Y + H;
     g.setColour (colour);
 
@@ -158,10 +175,10 @@ void TypeSelector::paintIcon (juce::Graphics& g, int index, juce::Rectangle<floa
         juce::Path room;
         room.addRectangle (X, Y, W, H);
         room.addRectangle (IL, IT, 0.46f * W, 0.5f * H);
-        for (const auto& [from, to] : { std::pair { juce::Point<float> (X, Y), juce::Point<float> (IL, IT) },
-                                        std::pair { juce::Point<float> (R, Y), juce::Point<float> (IR, IT) },
-                                        std::pair { juce::Point<float> (X, B), juce::Point<float> (IL, IB) },
-                                        std::pair { juce::Point<float> (R, B), juce::Point<float> (IR, IB) } })
+        for (const auto& [from, to] : { std::pair{ juce::Point<float> (X, Y), juce::Point<float> (IL, IT) },
+                                        std::pair{ juce::Point<float> (R, Y), juce::Point<float> (IR, IT) },
+                                        std::pair{ juce::Point<float> (X, B), juce::Point<float> (IL, IB) },
+                                        std::pair{ juce::Point<float> (R, B), juce::Point<float> (IR, IB) } })
         {
             room.startNewSubPath (from);
             room.lineTo (to);
@@ -185,7 +202,8 @@ void TypeSelector::paintIcon (juce::Graphics& g, int index, juce::Rectangle<floa
         g.setColour (colour.withMultipliedAlpha (0.55f));
         g.strokePath (frame, thinStroke (1.1f));
 
-        const juce::Rectangle<float> plate (X + 0.2f * W, Y + 0.22f * H, std::max (W - 0.4f * W, 0.0f), std::max (H - 0.44f * H, 0.0f));
+        const juce::Rectangle<float> plate (
+            X + 0.2f * W, Y + 0.22f * H, std::max (W - 0.4f * W, 0.0f), std::max (H - 0.44f * H, 0.0f));
         g.setColour (colour);
         g.fillRect (plate);
 

@@ -14,8 +14,8 @@ void focusWhenShown (juce::Component&, int attempts = 50);
 std::unique_ptr<juce::AlertWindow> presetName (juce::Component& anchor, juce::LookAndFeel&, const juce::String& initialName);
 // Replace the user preset called name? Replace and Cancel; titled after the flow that asks
 // ("Save Preset", "Load Preset").
-std::unique_ptr<juce::AlertWindow> replacePreset (juce::Component& anchor, juce::LookAndFeel&, const juce::String& title,
-                                                  const juce::String& name);
+std::unique_ptr<juce::AlertWindow>
+replacePreset (juce::Component& anchor, juce::LookAndFeel&, const juce::String& title, const juce::String& name);
 // "Delete Preset": delete the user preset called name? Delete and Cancel.
 std::unique_ptr<juce::AlertWindow> deletePreset (juce::Component& anchor, juce::LookAndFeel&, const juce::String& name);
 // A warning with a title, a message and OK.

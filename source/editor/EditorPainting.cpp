@@ -22,7 +22,8 @@ void paintPanelTitle (juce::Graphics& g, size_t section)
 
 juce::Colour withOpacity (juce::Colour c, float opacity)
 {
-    return opacity <= 0.0f ? juce::Colours::transparentBlack : c.withAlpha ((juce::uint8) juce::roundToInt (std::min (opacity, 1.0f) * 255.0f));
+    return opacity <= 0.0f ? juce::Colours::transparentBlack
+                           : c.withAlpha ((juce::uint8) juce::roundToInt (std::min (opacity, 1.0f) * 255.0f));
 }
 } // namespace
 
@@ -49,7 +50,8 @@ void TessalAudioProcessorEditor::renderBackdrop()
                 c = c * 0.9f + (random.nextFloat() - 0.5f) * 0.6f;
                 const float v = c * 0.75f + drift[(size_t) y] * 0.55f;
                 const float a = std::min (std::abs (v) * 0.055f, 0.075f);
-                pixels.setPixelColour (x, y, v > 0.0f ? withOpacity (juce::Colours::white, a) : withOpacity (juce::Colours::black, a * 1.6f));
+                pixels.setPixelColour (
+                    x, y, v > 0.0f ? withOpacity (juce::Colours::white, a) : withOpacity (juce::Colours::black, a * 1.6f));
             }
         }
         const int specks = (width * height) / 700;
@@ -57,19 +59,23 @@ void TessalAudioProcessorEditor::renderBackdrop()
         {
             const int x = random.nextInt (width), y = random.nextInt (height);
             const float f1 = random.nextFloat(), f2 = random.nextFloat();
-            pixels.setPixelColour (x, y, f1 < 0.7f ? withOpacity (juce::Colours::black, f2 * 0.3f + 0.35f)
-                                                   : withOpacity (juce::Colours::white, f2 * 0.1f + 0.08f));
+            pixels.setPixelColour (x,
+                                   y,
+                                   f1 < 0.7f ? withOpacity (juce::Colours::black, f2 * 0.3f + 0.35f)
+                                             : withOpacity (juce::Colours::white, f2 * 0.1f + 0.08f));
         }
     }
 
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (2.0f));
-    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, 427.8f, juce::Colour (0x6b05060a), 0.0f, 690.0f, false));
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colours::transparentBlack, 0.0f, 427.8f, juce::Colour (0x6b05060a), 0.0f, 690.0f, false));
     g.fillRect (0.0f, 414.0f, 1100.0f, 276.0f);
 
     for (int i = 0; i < 14; ++i)
     {
-        const float x = random.nextFloat() * 1100.0f, y = random.nextFloat() * 690.0f, radius = random.nextFloat() * 90.0f + 25.0f;
+        const float x = random.nextFloat() * 1100.0f, y = random.nextFloat() * 690.0f,
+                    radius = random.nextFloat() * 90.0f + 25.0f;
         const bool purple = random.nextBool();
         const float a = random.nextFloat() * 0.06f + 0.04f;
         const auto colour = (purple ? juce::Colour (0xff3a2a8a) : juce::Colours::black).withAlpha (a);
@@ -80,10 +86,12 @@ void TessalAudioProcessorEditor::renderBackdrop()
     for (int i = 0; i < 140; ++i)
     {
         const float x = random.nextFloat() * 1100.0f, y = random.nextFloat() * 690.0f;
-        const float f3 = random.nextFloat(), f4 = random.nextFloat(), f5 = random.nextFloat(), f6 = random.nextFloat(), f7 = random.nextFloat();
+        const float f3 = random.nextFloat(), f4 = random.nextFloat(), f5 = random.nextFloat(), f6 = random.nextFloat(),
+                    f7 = random.nextFloat();
         const float length = f3 * f4 * 260.0f + 12.0f;
         const float angle = (f5 - 0.5f) * 0.9f + (f6 < 0.25f ? 1.4f : 0.0f);
-        const auto colour = f7 < 0.65f ? juce::Colours::white.withAlpha (random.nextFloat() * 0.1f + 0.045f) : juce::Colours::black.withAlpha (0.25f);
+        const auto colour = f7 < 0.65f ? juce::Colours::white.withAlpha (random.nextFloat() * 0.1f + 0.045f)
+                                       : juce::Colours::black.withAlpha (0.25f);
         const float thickness = random.nextFloat() * 0.5f + 0.5f;
         const juce::Line<float> line (x, y, x + std::cos (angle) * length, y + std::sin (angle) * length);
         g.setColour (colour);
@@ -127,11 +135,17 @@ void TessalAudioProcessorEditor::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     SkeuoPanel::paintPanel (g, { 10.0f, 10.0f, std::max (w - 20.0f, 0.0f), std::max (h - 20.0f, 0.0f) }, 1.6f, Theme::panel);
 
-    g.setGradientFill (juce::ColourGradient (Theme::brand.withAlpha ((juce::uint8) 0x4C), 520.0f, 30.0f, Theme::brand.withAlpha ((juce::uint8) 0), 980.0f, 30.0f, true));
+    g.setGradientFill (juce::ColourGradient (Theme::brand.withAlpha ((juce::uint8) 0x4C),
+                                             520.0f,
+                                             30.0f,
+                                             Theme::brand.withAlpha ((juce::uint8) 0),
+                                             980.0f,
+                                             30.0f,
+                                             true));
     g.fillRect (12.0f, 12.0f, 1076.0f, 300.0f);
 
     g.setOpacity (1.0f);
-    if (wordmark.isValid() && ! g.getClipBounds().isEmpty())
+    if (wordmark.isValid() && !g.getClipBounds().isEmpty())
         g.drawImage (wordmark, EditorLayout::kLogo.toFloat());
 
     Faceplate::draw (g, Faceplate::tagline());
@@ -147,8 +161,11 @@ void TessalAudioProcessorEditor::paint (juce::Graphics& g)
             logoHeight = 150.0f * (float) logo.getHeight() / (float) logo.getWidth();
         }
         g.setOpacity (1.0f);
-        g.drawImage (logo, juce::Rectangle<float> ((float) EditorLayout::kHeader.getRight() - logoWidth - 6.0f,
-                                                   (float) EditorLayout::kHeader.getCentreY() - logoHeight / 2.0f, logoWidth, logoHeight));
+        g.drawImage (logo,
+                     juce::Rectangle<float> ((float) EditorLayout::kHeader.getRight() - logoWidth - 6.0f,
+                                             (float) EditorLayout::kHeader.getCentreY() - logoHeight / 2.0f,
+                                             logoWidth,
+                                             logoHeight));
     }
 
     {
@@ -167,8 +184,13 @@ void TessalAudioProcessorEditor::paint (juce::Graphics& g)
             if (x0 >= 1070.0f)
                 break;
         }
-        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 0x2E), 0.0f, 108.0f,
-                                                 juce::Colours::black.withAlpha ((juce::uint8) 0x59), 0.0f, 116.0f, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 0x2E),
+                                                 0.0f,
+                                                 108.0f,
+                                                 juce::Colours::black.withAlpha ((juce::uint8) 0x59),
+                                                 0.0f,
+                                                 116.0f,
+                                                 false));
         g.fillRect (20.0f, 108.0f, 1060.0f, 8.0f);
     }
 

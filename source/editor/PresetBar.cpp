@@ -11,7 +11,8 @@ juce::Component& TessalAudioProcessorEditor::dialogAnchor()
     return *this;
 }
 
-void TessalAudioProcessorEditor::showDialog (std::unique_ptr<juce::AlertWindow> window, std::function<void (int, juce::AlertWindow&)> onAnswer)
+void TessalAudioProcessorEditor::showDialog (std::unique_ptr<juce::AlertWindow> window,
+                                             std::function<void (int, juce::AlertWindow&)> onAnswer)
 {
     dialog = std::move (window);
     auto* shown = dialog.get();
@@ -58,7 +59,9 @@ void TessalAudioProcessorEditor::populatePresetBox()
     deleteButton.setEnabled (userBankShown);
 }
 
-void TessalAudioProcessorEditor::selectPreset (const juce::String& bank, const juce::String& name, juce::NotificationType notification)
+void TessalAudioProcessorEditor::selectPreset (const juce::String& bank,
+                                               const juce::String& name,
+                                               juce::NotificationType notification)
 {
     for (int i = 0; i < bankBox.getNumItems(); ++i)
         if (bankBox.getItemText (i) == bank)
@@ -116,13 +119,14 @@ void TessalAudioProcessorEditor::saveClicked()
                         showWarning ("Save Preset", "\"" + name + "\" can't be a file name. Use letters or digits.");
                         return;
                     }
-                    if (! target.exists())
+                    if (!target.exists())
                     {
                         saveUnder (name);
                         return;
                     }
                     // Whatever file the name leads to is asked about, by the name the list shows for it.
-                    showDialog (EditorDialogs::replacePreset (dialogAnchor(), lookAndFeel, "Save Preset", target.getFileNameWithoutExtension()),
+                    showDialog (EditorDialogs::replacePreset (
+                                    dialogAnchor(), lookAndFeel, "Save Preset", target.getFileNameWithoutExtension()),
                                 [this, name] (int answer, juce::AlertWindow&)
                                 {
                                     if (answer == 1)
@@ -140,13 +144,15 @@ void TessalAudioProcessorEditor::saveUnder (const juce::String& name)
     }
     else
     {
-        showWarning ("Save Preset", "Couldn't write the preset file to\n" + processor.getUserPresetsDirectory().getFullPathName());
+        showWarning ("Save Preset",
+                     "Couldn't write the preset file to\n" + processor.getUserPresetsDirectory().getFullPathName());
     }
 }
 
 void TessalAudioProcessorEditor::loadClicked()
 {
-    presetChooser = std::make_unique<juce::FileChooser> ("Load a TESSAL preset", processor.getUserPresetsDirectory(), "*.tspreset");
+    presetChooser =
+        std::make_unique<juce::FileChooser> ("Load a TESSAL preset", processor.getUserPresetsDirectory(), "*.tspreset");
     juce::Component::SafePointer<TessalAudioProcessorEditor> editor (this);
     presetChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                                 [editor] (const juce::FileChooser& chooser)
@@ -160,13 +166,13 @@ void TessalAudioProcessorEditor::loadClicked()
 void TessalAudioProcessorEditor::importFile (const juce::File& file)
 {
     FactoryPreset preset;
-    if (! processor.readPresetFile (file, preset))
+    if (!processor.readPresetFile (file, preset))
     {
         showWarning ("Load Preset", "\"" + file.getFileName() + "\" isn't a TESSAL preset.");
         return;
     }
     const auto target = processor.getImportTarget (file);
-    if (! target.exists() || target == file)
+    if (!target.exists() || target == file)
     {
         importInto (file);
         return;
@@ -195,7 +201,7 @@ void TessalAudioProcessorEditor::importInto (const juce::File& file)
 
 void TessalAudioProcessorEditor::deleteClicked()
 {
-    if (! userBankShown || presetBox.getSelectedId() <= 0)
+    if (!userBankShown || presetBox.getSelectedId() <= 0)
         return;
     const auto name = presetBox.getText();
     showDialog (EditorDialogs::deletePreset (dialogAnchor(), lookAndFeel, name),

@@ -23,49 +23,80 @@ const char* const donationPage = "https://github.com/sponsors";
 
 } // namespace
 
-TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
-    : processor (p), typeSelector (p), eqView (p)
+TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p) : processor (p), typeSelector (p), eqView (p)
 {
     setLookAndFeel (&lookAndFeel);
-    for (auto* display : std::initializer_list<juce::Component*> { &typeSelector, &tailView, &harmonicScope, &noteReadout, &eqView, &stereoMeter })
+    for (auto* display :
+         std::initializer_list<juce::Component*>{ &typeSelector, &tailView, &harmonicScope, &noteReadout, &eqView, &stereoMeter })
         addAndMakeVisible (display);
 
     addKnob (decayKnob, ParameterIDs::decay, "DECAY", "Reverb time (RT60): how long the tail takes to fall by 60 dB.", 12.5f);
-    addKnob (sizeKnob, ParameterIDs::size, "SIZE",
-             "How big the space is: room dimensions, plate size or spring length. Changing it glides smoothly.", 11.5f);
-    addKnob (preDelayKnob, ParameterIDs::preDelay, "PRE-DELAY",
+    addKnob (sizeKnob,
+             ParameterIDs::size,
+             "SIZE",
+             "How big the space is: room dimensions, plate size or spring length. Changing it glides smoothly.",
+             11.5f);
+    addKnob (preDelayKnob,
+             ParameterIDs::preDelay,
+             "PRE-DELAY",
              "Gap between the dry sound and the start of the reverb. 30-80 ms keeps a vocal up front. With SMART on, the wet "
              "can't start earlier than SMART's analysis frame (~43 ms).",
              11.5f);
     addKnob (characterKnob, ParameterIDs::character, "DIFFUSION", characterTooltips[1], 11.5f);
-    addKnob (dampingKnob, ParameterIDs::damping, "DAMPING",
+    addKnob (dampingKnob,
+             ParameterIDs::damping,
+             "DAMPING",
              "High-frequency damping inside the reverb: the lower, the faster the highs die away (a darker, softer tail). "
              "Fully right = off.",
              11.5f);
-    addKnob (modulationKnob, ParameterIDs::modulation, "MODULATION",
-             "Slow movement inside the tank. Keeps long tails from ringing metallic; high settings add a gentle chorus.", 11.5f);
-    addKnob (widthKnob, ParameterIDs::width, "WIDTH",
-             "Stereo width of the reverb. 0% = mono, 100% = as the algorithm makes it, up to 150% = extra wide.", 11.5f);
+    addKnob (modulationKnob,
+             ParameterIDs::modulation,
+             "MODULATION",
+             "Slow movement inside the tank. Keeps long tails from ringing metallic; high settings add a gentle chorus.",
+             11.5f);
+    addKnob (widthKnob,
+             ParameterIDs::width,
+             "WIDTH",
+             "Stereo width of the reverb. 0% = mono, 100% = as the algorithm makes it, up to 150% = extra wide.",
+             11.5f);
 
     smartSwitch.setTooltip ("SMART listens to the dry signal (a vocal, a lead, keys...) and removes the parts of the reverb tail "
                             "that clash with the notes being played right now - the leftovers of previous notes that beat "
                             "against the new one. Between phrases the tail rings out untouched.");
     addAndMakeVisible (smartSwitch);
     if (processor.parameters.getParameter (ParameterIDs::smart) != nullptr)
-        smartAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ParameterIDs::smart, smartSwitch);
+        smartAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
+            processor.parameters, ParameterIDs::smart, smartSwitch);
 
-    addKnob (strengthKnob, ParameterIDs::strength, "STRENGTH", "How hard SMART cuts clashing frequencies out of the tail (up to 20 dB).", 11.5f);
-    addKnob (duckKnob, ParameterIDs::duck, "DUCK",
-             "Turns the reverb down while the dry signal is loud and lets it bloom in the gaps. Works with SMART on or off.", 11.5f);
+    addKnob (strengthKnob,
+             ParameterIDs::strength,
+             "STRENGTH",
+             "How hard SMART cuts clashing frequencies out of the tail (up to 20 dB).",
+             11.5f);
+    addKnob (duckKnob,
+             ParameterIDs::duck,
+             "DUCK",
+             "Turns the reverb down while the dry signal is loud and lets it bloom in the gaps. Works with SMART on or off.",
+             11.5f);
     noteReadout.setTooltip ("The note SMART hears in the dry signal, its tuning, and how much clashing tail it is removing.");
-    harmonicScope.setTooltip ("Violet: the reverb tail you hear. Pink: the clashing part SMART removed. Cyan: the dry partials it is listening to.");
+    harmonicScope.setTooltip (
+        "Violet: the reverb tail you hear. Pink: the clashing part SMART removed. Cyan: the dry partials it is listening to.");
 
-    addKnob (lowCutKnob, ParameterIDs::lowCut, "LOW CUT",
-             "High-pass on the reverb (12 dB/oct). Keeps the low end of the mix clean. Fully left = off.", 11.5f);
-    addKnob (highCutKnob, ParameterIDs::highCut, "HIGH CUT",
-             "Low-pass on the reverb (12 dB/oct). Tames sibilance and fizz in the tail. Fully right = off.", 11.5f);
-    addKnob (mixKnob, ParameterIDs::mix, "DRY / WET",
-             "Balance between the dry signal and the reverb. The dry stays at full level up to 50%. Use 100% on a send.", 12.5f);
+    addKnob (lowCutKnob,
+             ParameterIDs::lowCut,
+             "LOW CUT",
+             "High-pass on the reverb (12 dB/oct). Keeps the low end of the mix clean. Fully left = off.",
+             11.5f);
+    addKnob (highCutKnob,
+             ParameterIDs::highCut,
+             "HIGH CUT",
+             "Low-pass on the reverb (12 dB/oct). Tames sibilance and fizz in the tail. Fully right = off.",
+             11.5f);
+    addKnob (mixKnob,
+             ParameterIDs::mix,
+             "DRY / WET",
+             "Balance between the dry signal and the reverb. The dry stays at full level up to 50%. Use 100% on a send.",
+             12.5f);
     addKnob (outputKnob, ParameterIDs::outputGain, "OUTPUT", "Output gain.", 12.5f);
 
     presetLabel.setText ("PRESET", juce::dontSendNotification);
@@ -110,7 +141,8 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
     addAndMakeVisible (prevButton);
     addAndMakeVisible (nextButton);
     saveButton.setTooltip ("Save the current settings as a user preset (it appears in the User bank).");
-    loadButton.setTooltip ("Load a TESSAL preset file from anywhere on your computer (e.g. one someone shared). It's added to your User bank.");
+    loadButton.setTooltip (
+        "Load a TESSAL preset file from anywhere on your computer (e.g. one someone shared). It's added to your User bank.");
     deleteButton.setTooltip ("Delete the selected user preset.");
     saveButton.onClick = [this] { saveClicked(); };
     loadButton.onClick = [this] { loadClicked(); };
@@ -144,11 +176,24 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
 
     // Names by which tools and tests find the controls (the knobs carry their parameter IDs).
     const std::pair<juce::Component*, const char*> componentIDs[] = {
-        { &bankBox, "bank" },         { &presetBox, "preset" }, { &prevButton, "previous" }, { &nextButton, "next" },
-        { &saveButton, "save" },      { &loadButton, "load" },  { &deleteButton, "delete" }, { &zoomBox, "zoom" },
-        { &donateButton, "donate" },  { &typeSelector, "type" }, { &smartSwitch, "smart" },  { &tailView, "tail" },
-        { &harmonicScope, "scope" },  { &noteReadout, "note" },  { &eqView, "eq" },          { &stereoMeter, "meter" },
-        { &presetLabel, "presetCaption" }, { &zoomLabel, "zoomCaption" },
+        { &bankBox, "bank" },
+        { &presetBox, "preset" },
+        { &prevButton, "previous" },
+        { &nextButton, "next" },
+        { &saveButton, "save" },
+        { &loadButton, "load" },
+        { &deleteButton, "delete" },
+        { &zoomBox, "zoom" },
+        { &donateButton, "donate" },
+        { &typeSelector, "type" },
+        { &smartSwitch, "smart" },
+        { &tailView, "tail" },
+        { &harmonicScope, "scope" },
+        { &noteReadout, "note" },
+        { &eqView, "eq" },
+        { &stereoMeter, "meter" },
+        { &presetLabel, "presetCaption" },
+        { &zoomLabel, "zoomCaption" },
     };
     for (const auto& [component, id] : componentIDs)
         component->setComponentID (id);
@@ -158,7 +203,8 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
     const auto banks = getPresetBanks();
     for (size_t i = 0; i < banks.size(); ++i)
         bankBox.addItem (banks[i], (int) i + 1);
-    bankBox.setSelectedItemIndex (juce::jlimit (0, bankBox.getNumItems() - 1, processor.currentBankIndex), juce::dontSendNotification);
+    bankBox.setSelectedItemIndex (juce::jlimit (0, bankBox.getNumItems() - 1, processor.currentBankIndex),
+                                  juce::dontSendNotification);
     populatePresetBox();
     for (int i = 0; i < presetBox.getNumItems(); ++i)
         if (presetBox.getItemText (i) == processor.currentPresetName)
@@ -176,8 +222,11 @@ TessalAudioProcessorEditor::~TessalAudioProcessorEditor()
     setLookAndFeel (nullptr);
 }
 
-void TessalAudioProcessorEditor::addKnob (std::unique_ptr<TessalKnob>& knob, const char* parameterID, const juce::String& caption,
-                                          const juce::String& tooltip, float captionHeight)
+void TessalAudioProcessorEditor::addKnob (std::unique_ptr<TessalKnob>& knob,
+                                          const char* parameterID,
+                                          const juce::String& caption,
+                                          const juce::String& tooltip,
+                                          float captionHeight)
 {
     knob = std::make_unique<TessalKnob> (processor.parameters, parameterID, caption, tooltip, captionHeight);
     addAndMakeVisible (*knob);
@@ -200,7 +249,9 @@ void TessalAudioProcessorEditor::resized()
     // A section's inner area: inset at the sides, below the painted title and above the bottom margin.
     const auto area = [] (juce::Rectangle<int> s, int side, int top, int shrink, int floor)
     {
-        return juce::Rectangle<int> (s.getX() + side, s.getY() + top, std::max (s.getWidth() - 2 * side, 0),
+        return juce::Rectangle<int> (s.getX() + side,
+                                     s.getY() + top,
+                                     std::max (s.getWidth() - 2 * side, 0),
                                      std::max (floor, s.getHeight() - shrink) - floor);
     };
     typeSelector.setBounds (area (kType, 12, 42, 32, 20));
@@ -242,10 +293,7 @@ void TessalAudioProcessorEditor::resized()
     outputKnob->setBounds (output);
 }
 
-int TessalAudioProcessorEditor::getSavedZoomPercent() const
-{
-    return processor.getSavedZoomPercent();
-}
+int TessalAudioProcessorEditor::getSavedZoomPercent() const { return processor.getSavedZoomPercent(); }
 
 void TessalAudioProcessorEditor::zoomChanged (int percent, bool persist)
 {
@@ -290,7 +338,8 @@ void TessalAudioProcessorEditor::timerCallback()
 
     const float preDelay = parameterValue (ID::preDelay), frameMs = frameMilliseconds();
     const float effective = parameterValue (ID::smart) > 0.5f && preDelay < frameMs ? frameMs : preDelay;
-    preDelayKnob->setDisplayOverride (effective > preDelay + 0.5f ? juce::String (juce::roundToInt (effective)) + " ms min" : juce::String());
+    preDelayKnob->setDisplayOverride (effective > preDelay + 0.5f ? juce::String (juce::roundToInt (effective)) + " ms min"
+                                                                  : juce::String());
 
     const float strengthAlpha = smartOn ? 1.0f : 0.5f;
     if (strengthKnob->getAlpha() != strengthAlpha)
@@ -300,7 +349,9 @@ void TessalAudioProcessorEditor::timerCallback()
     published.blockCount = processor.blockCount.load();
     published.blockSize = processor.lastBlockSize.load();
     published.sampleRate = processor.engine.getSampleRate();
-    published.levels = { processor.outputPeakL.load(), processor.outputPeakR.load(), processor.wetPeak.load(), processor.activeAlgorithms.load() };
+    published.levels = {
+        processor.outputPeakL.load(), processor.outputPeakR.load(), processor.wetPeak.load(), processor.activeAlgorithms.load()
+    };
     if (liveLevels.update (published, typeIndex, juce::Time::getMillisecondCounterHiRes()))
         processor.meterRestRequested = true;
     const auto& levels = liveLevels.shown();
@@ -312,10 +363,16 @@ void TessalAudioProcessorEditor::timerCallback()
     }
 
     const float wetDb = std::max (levels.wet > 0.000001f ? 20.0f * std::log10 (levels.wet) : -120.0f, -66.0f);
-    const float values[] = { parameterValue (ID::type), effective, parameterValue (ID::decay), parameterValue (ID::size),
-                             parameterValue (ID::damping), parameterValue (ID::character), preDelay, parameterValue (ID::smart) };
-    float* shown[] = { &tailView.shownType, &tailView.shownPreDelayMs, &tailView.shownDecay, &tailView.shownSize,
-                       &tailView.shownDamping, &tailView.shownCharacter, &tailView.shownPreDelay, &tailView.shownSmart };
+    const float values[] = { parameterValue (ID::type),
+                             effective,
+                             parameterValue (ID::decay),
+                             parameterValue (ID::size),
+                             parameterValue (ID::damping),
+                             parameterValue (ID::character),
+                             preDelay,
+                             parameterValue (ID::smart) };
+    float* shown[] = { &tailView.shownType,    &tailView.shownPreDelayMs, &tailView.shownDecay,    &tailView.shownSize,
+                       &tailView.shownDamping, &tailView.shownCharacter,  &tailView.shownPreDelay, &tailView.shownSmart };
     // Small moves of the wet level are not worth a repaint, but reaching the floor always shows.
     bool changed = std::abs (wetDb - tailView.shownWetDb) > 0.3f || (wetDb <= -66.0f && tailView.shownWetDb > -66.0f);
     for (size_t i = 0; i < 8; ++i)
@@ -341,7 +398,7 @@ void TessalAudioProcessorEditor::timerCallback()
     }
 
     const float lowCut = parameterValue (ID::lowCut), highCut = parameterValue (ID::highCut);
-    if (! juce::approximatelyEqual (lowCut, eqView.shownLowCut) || ! juce::approximatelyEqual (highCut, eqView.shownHighCut))
+    if (!juce::approximatelyEqual (lowCut, eqView.shownLowCut) || !juce::approximatelyEqual (highCut, eqView.shownHighCut))
     {
         eqView.shownLowCut = lowCut;
         eqView.shownHighCut = highCut;

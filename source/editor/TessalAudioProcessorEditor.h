@@ -49,10 +49,10 @@ public:
 
     TessalAudioProcessor& processor;
     SkeuomorphicLookAndFeel lookAndFeel;
-    EditorTooltipWindow tooltipWindow { *this, lookAndFeel, 500 };
+    EditorTooltipWindow tooltipWindow{ *this, lookAndFeel, 500 };
     juce::Image backdrop, wordmark;
     juce::ComboBox bankBox, presetBox, zoomBox;
-    juce::TextButton prevButton { "<" }, nextButton { ">" }, saveButton { "Save" }, loadButton { "Load" }, deleteButton { "Delete" };
+    juce::TextButton prevButton{ "<" }, nextButton{ ">" }, saveButton{ "Save" }, loadButton{ "Load" }, deleteButton{ "Delete" };
     juce::Label presetLabel, zoomLabel;
     DonateButton donateButton;
     bool userBankShown = false;
@@ -73,8 +73,11 @@ public:
     LiveLevels liveLevels;
 
 private:
-    void addKnob (std::unique_ptr<TessalKnob>& knob, const char* parameterID, const juce::String& caption,
-                  const juce::String& tooltip, float captionHeight);
+    void addKnob (std::unique_ptr<TessalKnob>& knob,
+                  const char* parameterID,
+                  const juce::String& caption,
+                  const juce::String& tooltip,
+                  float captionHeight);
     void renderBackdrop();
     float frameMilliseconds() const;
     float parameterValue (const char* id) const;

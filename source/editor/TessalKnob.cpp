@@ -3,8 +3,11 @@
 #include "style/AppFonts.h"
 #include "style/Theme.h"
 
-TessalKnob::TessalKnob (juce::AudioProcessorValueTreeState& parameters, const char* parameterID, const juce::String& caption,
-                        const juce::String& tooltip, float captionHeight)
+TessalKnob::TessalKnob (juce::AudioProcessorValueTreeState& parameters,
+                        const char* parameterID,
+                        const juce::String& caption,
+                        const juce::String& tooltip,
+                        float captionHeight)
 {
     setComponentID (parameterID);
     slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);

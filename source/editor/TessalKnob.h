@@ -6,8 +6,11 @@
 class TessalKnob : public juce::Component
 {
 public:
-    TessalKnob (juce::AudioProcessorValueTreeState& parameters, const char* parameterID, const juce::String& caption,
-                const juce::String& tooltip, float captionHeight);
+    TessalKnob (juce::AudioProcessorValueTreeState& parameters,
+                const char* parameterID,
+                const juce::String& caption,
+                const juce::String& tooltip,
+                float captionHeight);
     ~TessalKnob() override;
 
     void resized() override;

@@ -6,7 +6,7 @@ namespace EditorZoom
 {
 const std::vector<int>& steps()
 {
-    static const std::vector<int> list { 50, 60, 70, 75, 80, 90, 100, 110, 125, 150, 175, 200 };
+    static const std::vector<int> list{ 50, 60, 70, 75, 80, 90, 100, 110, 125, 150, 175, 200 };
     return list;
 }
 
@@ -51,26 +51,30 @@ int initialPercentHere (int saved, int defaultPercent, int baseWidth, int baseHe
     }
     if (chosen == nullptr)
         chosen = displays.getPrimaryDisplay();
-    return initialPercent (saved, defaultPercent, baseWidth, baseHeight, chosen != nullptr ? chosen->userArea : juce::Rectangle<int>());
+    return initialPercent (
+        saved, defaultPercent, baseWidth, baseHeight, chosen != nullptr ? chosen->userArea : juce::Rectangle<int>());
 }
 } // namespace EditorZoom
 
 ZoomableEditor::ZoomableEditor (juce::AudioProcessor& processor, std::unique_ptr<Content> contentToOwn)
-    : juce::AudioProcessorEditor (processor),
-      content (std::move (contentToOwn)),
-      backgroundColour (Theme::background),
-      baseWidth (std::max (1, content->getWidth())),
-      baseHeight (std::max (1, content->getHeight()))
+    : juce::AudioProcessorEditor (processor)
+    , content (std::move (contentToOwn))
+    , backgroundColour (Theme::background)
+    , baseWidth (std::max (1, content->getWidth()))
+    , baseHeight (std::max (1, content->getHeight()))
 {
     setOpaque (true);
     addAndMakeVisible (*content);
     setResizable (true, false);
-    setResizeLimits (baseWidth * EditorZoom::minimumPercent / 100, baseHeight * EditorZoom::minimumPercent / 100,
-                     baseWidth * 2, baseHeight * 2);
+    setResizeLimits (baseWidth * EditorZoom::minimumPercent / 100,
+                     baseHeight * EditorZoom::minimumPercent / 100,
+                     baseWidth * 2,
+                     baseHeight * 2);
     if (auto* constrainer = getConstrainer())
         constrainer->setFixedAspectRatio ((double) baseWidth / (double) baseHeight);
 
-    int percent = EditorZoom::initialPercentHere (content->getSavedZoomPercent(), content->getDefaultZoomPercent(), baseWidth, baseHeight);
+    int percent =
+        EditorZoom::initialPercentHere (content->getSavedZoomPercent(), content->getDefaultZoomPercent(), baseWidth, baseHeight);
     percent = juce::jlimit (EditorZoom::minimumPercent, EditorZoom::maximumPercent, percent);
     setSize (baseWidth * percent / 100, baseHeight * percent / 100);
     ready = true;
@@ -78,10 +82,7 @@ ZoomableEditor::ZoomableEditor (juce::AudioProcessor& processor, std::unique_ptr
 
 ZoomableEditor::~ZoomableEditor() = default;
 
-void ZoomableEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (backgroundColour);
-}
+void ZoomableEditor::paint (juce::Graphics& g) { g.fillAll (backgroundColour); }
 
 void ZoomableEditor::resized()
 {

@@ -34,7 +34,6 @@ struct Biquad
 
     void reset() noexcept { z1 = z2 = 0.0f; }
 
-
 private:
     static Biquad normalised (double nb0, double nb1, double nb2, double na0, double na1, double na2)
     {

@@ -8,7 +8,7 @@
 // lane.
 struct BiquadLanes
 {
-    Float4 b0 {}, b1 {}, b2 {}, a1 {}, a2 {}, z1 {}, z2 {};
+    Float4 b0{}, b1{}, b2{}, a1{}, a2{}, z1{}, z2{};
 
     Float4 process (Float4 x) noexcept
     {
@@ -28,5 +28,5 @@ struct BiquadLanes
         a2[lane] = q.a2;
     }
 
-    void reset() noexcept { z1 = z2 = Float4 {}; }
+    void reset() noexcept { z1 = z2 = Float4{}; }
 };

@@ -7,10 +7,7 @@ namespace
 {
 constexpr double butterworthAlphaDivisor = 1.4142; // 2Q with Q = 1/sqrt(2)
 
-double designFrequency (double cutoff, double fs)
-{
-    return cutoff < 10.0 ? 10.0 : std::min (0.45 * fs, cutoff);
-}
+double designFrequency (double cutoff, double fs) { return cutoff < 10.0 ? 10.0 : std::min (0.45 * fs, cutoff); }
 } // namespace
 
 void CutFilters::prepare (double fs)

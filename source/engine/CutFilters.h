@@ -26,7 +26,7 @@ public:
             }
             highPassOn += (highPassOnTarget - highPassOn) * onOffCoef;
             lowPassOn += (lowPassOnTarget - lowPassOn) * onOffCoef;
-            const Float4 x { left[i], right[i], 0.0f, 0.0f };
+            const Float4 x{ left[i], right[i], 0.0f, 0.0f };
             const Float4 x1 = x + (highPass.process (x) - x) * highPassOn;
             const Float4 y = x1 + (lowPass.process (x1) - x1) * lowPassOn;
             left[i] = y[0];

@@ -189,11 +189,9 @@ inline void processAllpassBlock (DelayLine& line, int length, GainAt&& gainAt, f
 
 inline void processAllpassBlock (DelayLine& line, int length, float gain, float* data, int count) noexcept
 {
-    processAllpassBlock (line, length, [gain] (int) { return gain; }, data, count);
+    processAllpassBlock (
+        line, length, [gain] (int) { return gain; }, data, count);
 }
 
 // Delay line capacity in samples for a maximum of `seconds`, rounded to the nearest sample.
-inline int samplesFor (double seconds, double sampleRate)
-{
-    return static_cast<int> (std::lround (seconds * sampleRate));
-}
+inline int samplesFor (double seconds, double sampleRate) { return static_cast<int> (std::lround (seconds * sampleRate)); }

@@ -22,16 +22,11 @@ inline float sin (float x) noexcept
            * (1.0f
               + x2
                     * (-1.0f / 6.0f
-                       + x2
-                             * (1.0f / 120.0f
-                                + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+                       + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
 }
 
 // cos (x) for x in [0, 2pi], to within float rounding.
-inline float cos (float x) noexcept
-{
-    return sin (x > pi ? x - 1.5f * pi : x + 0.5f * pi);
-}
+inline float cos (float x) noexcept { return sin (x > pi ? x - 1.5f * pi : x + 0.5f * pi); }
 
 // Advances an LFO phase by one step, wrapping once it passes 2pi.
 inline float advancePhase (float phase, float step) noexcept

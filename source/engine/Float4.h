@@ -18,12 +18,9 @@ inline Float4 load4 (const float* p) noexcept
 
 inline void store4 (float* p, Float4 v) noexcept { std::memcpy (p, &v, sizeof (v)); }
 
-inline Float4 splat4 (float x) noexcept { return Float4 { x, x, x, x }; }
+inline Float4 splat4 (float x) noexcept { return Float4{ x, x, x, x }; }
 
-inline Float4 select4 (Int4 condition, Float4 ifTrue, Float4 ifFalse) noexcept
-{
-    return condition ? ifTrue : ifFalse;
-}
+inline Float4 select4 (Int4 condition, Float4 ifTrue, Float4 ifFalse) noexcept { return condition ? ifTrue : ifFalse; }
 
 inline Float4 min4 (Float4 a, Float4 b) noexcept { return select4 (a < b, a, b); }
 inline Float4 max4 (Float4 a, Float4 b) noexcept { return select4 (a > b, a, b); }
@@ -47,10 +44,17 @@ inline Float4 exp4 (Float4 x) noexcept
 {
     x = max4 (x, splat4 (-87.0f));
     const Float4 t = x * 1.44269504088896341f;
-    const Int4 whole = __builtin_convertvector (t + select4 (t < 0.0f, splat4 (-0.5f), splat4 (0.5f)), Int4);
-    const Float4 f = (t - __builtin_convertvector (whole, Float4)) * 0.69314718055994531f;
+    const Int4 whole = __builtin_convertvector(t + select4 (t < 0.0f, splat4 (-0.5f), splat4 (0.5f)), Int4);
+    const Float4 f = (t - __builtin_convertvector(whole, Float4)) * 0.69314718055994531f;
     const Float4 p =
-        1.0f + f * (1.0f + f * (0.5f + f * (1.0f / 6.0f + f * (1.0f / 24.0f + f * (1.0f / 120.0f + f * (1.0f / 720.0f + f * (1.0f / 5040.0f)))))));
+        1.0f
+        + f
+              * (1.0f
+                 + f
+                       * (0.5f
+                          + f
+                                * (1.0f / 6.0f
+                                   + f * (1.0f / 24.0f + f * (1.0f / 120.0f + f * (1.0f / 720.0f + f * (1.0f / 5040.0f)))))));
     Int4 bits;
     std::memcpy (&bits, &p, sizeof (bits));
     bits += whole << 23;
@@ -72,13 +76,8 @@ inline Float4 sin4 (Float4 x) noexcept
            * (1.0f
               + x2
                     * (-1.0f / 6.0f
-                       + x2
-                             * (1.0f / 120.0f
-                                + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+                       + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
 }
 
 // cos (x) for x in [0, 2pi], four lanes: sin4 of the quarter-turned phase.
-inline Float4 cos4 (Float4 x) noexcept
-{
-    return sin4 (x + 0.5f * FastMath::pi);
-}
+inline Float4 cos4 (Float4 x) noexcept { return sin4 (x + 0.5f * FastMath::pi); }

@@ -8,7 +8,7 @@ namespace
 constexpr double pi = 3.14159265358979323846;
 
 // Dattorro's line lengths at 29761 Hz, for lines 1..12.
-constexpr std::array<int, 12> dattorroLength { 142, 107, 379, 277, 672, 908, 4453, 4217, 1800, 2656, 3720, 3163 };
+constexpr std::array<int, 12> dattorroLength{ 142, 107, 379, 277, 672, 908, 4453, 4217, 1800, 2656, 3720, 3163 };
 
 double lineCapacitySeconds (size_t index)
 {
@@ -34,28 +34,28 @@ enum Line
 } // namespace
 
 // Tank reads in the order feedL, feedR, eL, eR, qL, qR.
-const std::array<PlateReverb::TapSpec, 6> PlateReverb::fixedReads { { { rightDelay2, 3163.0f, 1.0f },
-                                                                        { leftDelay2, 3720.0f, 1.0f },
-                                                                        { leftDelay1, 4453.0f, 1.0f },
-                                                                        { rightDelay1, 4217.0f, 1.0f },
-                                                                        { leftAllpass2, 1800.0f, 1.0f },
-                                                                        { rightAllpass2, 2656.0f, 1.0f } } };
+const std::array<PlateReverb::TapSpec, 6> PlateReverb::fixedReads{ { { rightDelay2, 3163.0f, 1.0f },
+                                                                     { leftDelay2, 3720.0f, 1.0f },
+                                                                     { leftDelay1, 4453.0f, 1.0f },
+                                                                     { rightDelay1, 4217.0f, 1.0f },
+                                                                     { leftAllpass2, 1800.0f, 1.0f },
+                                                                     { rightAllpass2, 2656.0f, 1.0f } } };
 
 // Dattorro's output taps.
-const std::array<PlateReverb::TapSpec, 7> PlateReverb::outputTapsL { { { rightDelay1, 266.0f, 1.0f },
-                                                                         { rightDelay1, 2974.0f, 1.0f },
-                                                                         { rightAllpass2, 1913.0f, -1.0f },
-                                                                         { rightDelay2, 1996.0f, 1.0f },
-                                                                         { leftDelay1, 1990.0f, -1.0f },
-                                                                         { leftAllpass2, 187.0f, -1.0f },
-                                                                         { leftDelay2, 1066.0f, -1.0f } } };
-const std::array<PlateReverb::TapSpec, 7> PlateReverb::outputTapsR { { { leftDelay1, 353.0f, 1.0f },
-                                                                         { leftDelay1, 3627.0f, 1.0f },
-                                                                         { leftAllpass2, 1228.0f, -1.0f },
-                                                                         { leftDelay2, 2673.0f, 1.0f },
-                                                                         { rightDelay1, 2111.0f, -1.0f },
-                                                                         { rightAllpass2, 335.0f, -1.0f },
-                                                                         { rightDelay2, 121.0f, -1.0f } } };
+const std::array<PlateReverb::TapSpec, 7> PlateReverb::outputTapsL{ { { rightDelay1, 266.0f, 1.0f },
+                                                                      { rightDelay1, 2974.0f, 1.0f },
+                                                                      { rightAllpass2, 1913.0f, -1.0f },
+                                                                      { rightDelay2, 1996.0f, 1.0f },
+                                                                      { leftDelay1, 1990.0f, -1.0f },
+                                                                      { leftAllpass2, 187.0f, -1.0f },
+                                                                      { leftDelay2, 1066.0f, -1.0f } } };
+const std::array<PlateReverb::TapSpec, 7> PlateReverb::outputTapsR{ { { leftDelay1, 353.0f, 1.0f },
+                                                                      { leftDelay1, 3627.0f, 1.0f },
+                                                                      { leftAllpass2, 1228.0f, -1.0f },
+                                                                      { leftDelay2, 2673.0f, 1.0f },
+                                                                      { rightDelay1, 2111.0f, -1.0f },
+                                                                      { rightAllpass2, 335.0f, -1.0f },
+                                                                      { rightDelay2, 121.0f, -1.0f } } };
 
 void PlateReverb::prepare (double fs)
 {
@@ -90,7 +90,7 @@ void PlateReverb::reset() noexcept
 void PlateReverb::setParams (const Params& p, bool instant) noexcept
 {
     // The engine hands the parameters over every chunk; unchanged ones change no target.
-    if (! instant && p == params)
+    if (!instant && p == params)
         return;
     params = p;
     const double fs = sampleRate;
@@ -166,7 +166,8 @@ void PlateReverb::readTankSteady (int line, float delay, float* out, int n) cons
         out[i] = DelayLine::hermite (x[i], x[i + 1], x[i + 2], x[i + 3], f);
 }
 
-void PlateReverb::addTaps (const std::array<TapSpec, 7>& taps, const float* lengthScale, bool steady, float* out, int n) const noexcept
+void PlateReverb::addTaps (
+    const std::array<TapSpec, 7>& taps, const float* lengthScale, bool steady, float* out, int n) const noexcept
 {
     for (const auto& outputTap : taps)
     {
@@ -221,10 +222,14 @@ void PlateReverb::processBlock (const float* inL, const float* inR, float* outL,
         bandwidthState += (0.5f * (inL[i] + inR[i]) - bandwidthState) * bandwidthCoef;
         u[i] = bandwidthState;
     }
-    processAllpassBlock (lines[0], diffuserLength[0], [&] (int i) { return id1[i]; }, u, n);
-    processAllpassBlock (lines[1], diffuserLength[1], [&] (int i) { return id1[i]; }, u, n);
-    processAllpassBlock (lines[2], diffuserLength[2], [&] (int i) { return id2[i]; }, u, n);
-    processAllpassBlock (lines[3], diffuserLength[3], [&] (int i) { return id2[i]; }, u, n);
+    processAllpassBlock (
+        lines[0], diffuserLength[0], [&] (int i) { return id1[i]; }, u, n);
+    processAllpassBlock (
+        lines[1], diffuserLength[1], [&] (int i) { return id1[i]; }, u, n);
+    processAllpassBlock (
+        lines[2], diffuserLength[2], [&] (int i) { return id2[i]; }, u, n);
+    processAllpassBlock (
+        lines[3], diffuserLength[3], [&] (int i) { return id2[i]; }, u, n);
 
     // The tank: every read of the block first (all reach back before the block), then the
     // per-sample arithmetic with its damping recursions, then every write.

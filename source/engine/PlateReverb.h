@@ -62,7 +62,7 @@ private:
     double sampleRate = 44100.0;
     float rateScale = 1.0f;
     Params params;
-    std::array<int, 4> diffuserLength {};
+    std::array<int, 4> diffuserLength{};
     // Lines 1..12 of the tank diagram, stored at index line - 1.
     std::array<DelayLine, 12> lines;
     float dampCoef = 1.0f, dampStateL = 0.0f, dampStateR = 0.0f;

@@ -5,11 +5,11 @@
 #include <mutex>
 
 #if TESSAL_HAS_FFTW
- #include <fftw3.h>
+#include <fftw3.h>
 
- #include "FftwWisdom.h"
+#include "FftwWisdom.h"
 #else
- #include <juce_dsp/juce_dsp.h>
+#include <juce_dsp/juce_dsp.h>
 #endif
 
 #if TESSAL_HAS_FFTW
@@ -70,10 +70,7 @@ struct RealFft::Backend
     void inverseUnscaled() noexcept { fftwf_execute (inversePlan); }
 };
 
-const char* RealFft::backendName() noexcept
-{
-    return "FFTW";
-}
+const char* RealFft::backendName() noexcept { return "FFTW"; }
 #else
 struct RealFft::Backend
 {
@@ -82,8 +79,11 @@ struct RealFft::Backend
     int size = 0;
 
     explicit Backend (int n)
-        : fft (static_cast<int> (std::lround (std::log2 (n)))), time (static_cast<size_t> (n)),
-          spectrum (static_cast<size_t> (n + 2)), work (2 * static_cast<size_t> (n)), size (n)
+        : fft (static_cast<int> (std::lround (std::log2 (n))))
+        , time (static_cast<size_t> (n))
+        , spectrum (static_cast<size_t> (n + 2))
+        , work (2 * static_cast<size_t> (n))
+        , size (n)
     {
     }
 
@@ -108,10 +108,7 @@ struct RealFft::Backend
     }
 };
 
-const char* RealFft::backendName() noexcept
-{
-    return "JUCE";
-}
+const char* RealFft::backendName() noexcept { return "JUCE"; }
 #endif
 
 RealFft::RealFft() = default;
@@ -126,10 +123,7 @@ void RealFft::prepare (int order)
     spectrumData = backend->spectrumBuffer();
 }
 
-void RealFft::forward() noexcept
-{
-    backend->forward();
-}
+void RealFft::forward() noexcept { backend->forward(); }
 
 void RealFft::inverse() noexcept
 {
@@ -139,7 +133,4 @@ void RealFft::inverse() noexcept
         timeData[i] *= scale;
 }
 
-void RealFft::inverseUnscaled() noexcept
-{
-    backend->inverseUnscaled();
-}
+void RealFft::inverseUnscaled() noexcept { backend->inverseUnscaled(); }

@@ -20,7 +20,7 @@ constexpr float halfPi = 1.57079632679489661923f;
 
 AlgorithmParams algorithmParams (const ReverbEngine::Settings& s) noexcept
 {
-    return AlgorithmParams { s.size, s.decay, s.damping, s.character, s.modulation };
+    return AlgorithmParams{ s.size, s.decay, s.damping, s.character, s.modulation };
 }
 } // namespace
 
@@ -64,7 +64,7 @@ void silenceNonFinite (float* samples, int n) noexcept
     if (probe == 0.0f)
         return;
     for (int i = 0; i < n; ++i)
-        if (! std::isfinite (samples[i]))
+        if (!std::isfinite (samples[i]))
             samples[i] = 0.0f;
 }
 } // namespace
@@ -113,14 +113,14 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
 
     // Safety net: an algorithm whose output ever turned non-finite starts again from silence.
     for (size_t a = 0; a < (size_t) numAlgorithms; ++a)
-        if (algoActive[a] && ! std::isfinite (algoChunkPeak[a]))
+        if (algoActive[a] && !std::isfinite (algoChunkPeak[a]))
         {
             resetAlgorithm (a, s);
             algoChunkPeak[a] = 0.0f;
         }
 
     const auto k = static_cast<size_t> (selected);
-    if (! algoActive[k])
+    if (!algoActive[k])
     {
         resetAlgorithm (k, s);
         algoFade[k] = 0.0f;
@@ -135,7 +135,7 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     std::fill (wetR.begin(), wetR.begin() + n, 0.0f);
     runAlgorithms (n, selected);
     for (size_t a = 0; a < (size_t) numAlgorithms; ++a)
-        if (algoActive[a] && ! std::isfinite (algoChunkPeak[a]))
+        if (algoActive[a] && !std::isfinite (algoChunkPeak[a]))
         {
             // Never let it reach the filters and SMART: this chunk's wet is dropped.
             std::fill (wetL.begin(), wetL.begin() + n, 0.0f);
@@ -146,7 +146,7 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     // The post chain, stage by stage over the chunk: each stage's state is its own, so this is
     // the same as running the stages sample by sample.
     cuts.process (wetL.data(), wetR.data(), n);
-    if (! isFinite (wetL.data(), wetR.data(), n))
+    if (!isFinite (wetL.data(), wetR.data(), n))
     {
         // A filter whose state turned non-finite would stay so: it starts again from silence.
         cuts.reset();
@@ -155,16 +155,13 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     }
     smart.processBlock (wetL.data(), wetR.data(), left, right, algoOutL.data(), algoOutR.data(), n);
 
-    mixAndOutput (left, right, n, s.duck, Targets { smartMixTarget, widthTarget, dryTarget, wetTarget, outTarget });
+    mixAndOutput (left, right, n, s.duck, Targets{ smartMixTarget, widthTarget, dryTarget, wetTarget, outTarget });
 }
 
 namespace
 {
 // Whether a one-pole smoother would stay where it is: then it does for the whole chunk.
-bool atRest (float current, float target, float coef) noexcept
-{
-    return current + (target - current) * coef == current;
-}
+bool atRest (float current, float target, float coef) noexcept { return current + (target - current) * coef == current; }
 } // namespace
 
 void ReverbEngine::mixAndOutput (float* left, float* right, int n, float duck, const Targets& t) noexcept
@@ -206,9 +203,9 @@ void ReverbEngine::mixAndOutput (float* left, float* right, int n, float duck, c
     for (size_t i = 0; i < (size_t) n; ++i)
     {
         float wl = wetL[i], wr = wetR[i];
-        if (! unityWidth)
+        if (!unityWidth)
         {
-            if (! widthSteady)
+            if (!widthSteady)
                 width += (t.width - width) * smoothCoef;
             const float mid = 0.5f * (wl + wr), side = 0.5f * (wl - wr);
             wl = mid + width * side;
@@ -228,16 +225,16 @@ void ReverbEngine::mixAndOutput (float* left, float* right, int n, float duck, c
         wetL[i] = wl;
         wetR[i] = wr;
     }
-    if (! ducking)
+    if (!ducking)
         duckReductionDb = 0.0f;
 
     // The dry/wet mix and output gain; the dry values are the buffer's samples as they came in.
-    const bool gainsSteady = atRest (dryGain, t.dry, smoothCoef) && atRest (wetGain, t.wet, smoothCoef)
-                             && atRest (outGain, t.out, smoothCoef);
+    const bool gainsSteady =
+        atRest (dryGain, t.dry, smoothCoef) && atRest (wetGain, t.wet, smoothCoef) && atRest (outGain, t.out, smoothCoef);
     float wetPeak = wetPeakBlock, outPeakL = peakL, outPeakR = peakR;
     for (size_t i = 0; i < (size_t) n; ++i)
     {
-        if (! gainsSteady)
+        if (!gainsSteady)
         {
             dryGain += (t.dry - dryGain) * smoothCoef;
             wetGain += (t.wet - wetGain) * smoothCoef;
@@ -300,7 +297,7 @@ void ReverbEngine::runPreDelay (const float* left, const float* right, int n, fl
     // Small moves glide at 0.05 samples per sample (at most a 5 % pitch bend); larger ones
     // cross-fade over 25 ms from the old tap to the new one.
     const auto jumpThreshold = static_cast<float> (0.002 * sampleRate);
-    if (! preDelayJumping && preDelayCurrent == target)
+    if (!preDelayJumping && preDelayCurrent == target)
     {
         // Standing still: the whole chunk is one contiguous stretch of each line.
         preDelayL.writeBlock (left, n);
@@ -314,14 +311,14 @@ void ReverbEngine::runPreDelay (const float* left, const float* right, int n, fl
     {
         preDelayL.write (left[i]);
         preDelayR.write (right[i]);
-        if (! preDelayJumping && std::abs (target - preDelayCurrent) > jumpThreshold)
+        if (!preDelayJumping && std::abs (target - preDelayCurrent) > jumpThreshold)
         {
             preDelayJumping = true;
             preDelayJumpTarget = target;
             jumpPosition = 0.0f;
         }
 
-        if (! preDelayJumping)
+        if (!preDelayJumping)
         {
             preDelayCurrent += std::min (std::max (target - preDelayCurrent, -0.05f), 0.05f);
             preL[(size_t) i] = readPreDelay (preDelayL, preDelayCurrent);
@@ -401,7 +398,7 @@ void ReverbEngine::updateActivity (int n, int type) noexcept
     const int silenceNeeded = static_cast<int> (releaseSeconds * sampleRate);
     for (size_t k = 0; k < (size_t) numAlgorithms; ++k)
     {
-        if (! algoActive[k] || ! deselected[k])
+        if (!algoActive[k] || !deselected[k])
             continue;
         if (algoFade[k] <= 0.0f && algoChunkPeak[k] < 1.0e-5f)
         {

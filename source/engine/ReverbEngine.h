@@ -61,7 +61,10 @@ public:
     float getBlockPeakR() const noexcept { return peakR; }
     float getBlockWetPeak() const noexcept { return wetPeakBlock; }
     // Bit k set while algorithm k (0 Room, 1 Plate, 2 Spring) is running.
-    int getActiveAlgorithmMask() const noexcept { return (algoActive[0] ? 1 : 0) + (algoActive[1] ? 2 : 0) + (algoActive[2] ? 4 : 0); }
+    int getActiveAlgorithmMask() const noexcept
+    {
+        return (algoActive[0] ? 1 : 0) + (algoActive[1] ? 2 : 0) + (algoActive[2] ? 4 : 0);
+    }
 
     double getSampleRate() const noexcept { return sampleRate; }
     const SmartHarmonicFilter& getSmart() const noexcept { return smart; }
@@ -100,16 +103,16 @@ private:
     CutFilters cuts;
     SmartHarmonicFilter smart;
     DelayLine preDelayL, preDelayR;
-    std::array<float, maxChunkSize> preL {}, preR {}, wetL {}, wetR {};
+    std::array<float, maxChunkSize> preL{}, preR{}, wetL{}, wetR{};
     // One algorithm's faded input and its output for the chunk.
-    std::array<float, maxChunkSize> fadedL {}, fadedR {}, algoOutL {}, algoOutR {};
-    std::array<float, maxChunkSize + 1> stretch {};
-    static constexpr std::array<float, numAlgorithms> algoGain { 1.11f, 1.0f, 1.61f };
-    std::array<bool, numAlgorithms> algoActive {};
-    std::array<float, numAlgorithms> algoFade {};
-    std::array<int, numAlgorithms> algoSilentSamples {};
+    std::array<float, maxChunkSize> fadedL{}, fadedR{}, algoOutL{}, algoOutR{};
+    std::array<float, maxChunkSize + 1> stretch{};
+    static constexpr std::array<float, numAlgorithms> algoGain{ 1.11f, 1.0f, 1.61f };
+    std::array<bool, numAlgorithms> algoActive{};
+    std::array<float, numAlgorithms> algoFade{};
+    std::array<int, numAlgorithms> algoSilentSamples{};
     // The chunk's largest |output| of each algorithm that ran.
-    std::array<float, numAlgorithms> algoChunkPeak {};
+    std::array<float, numAlgorithms> algoChunkPeak{};
 
     float preDelayCurrent = 0.0f, preDelayJumpTarget = 0.0f, jumpPosition = 0.0f, jumpStep = 0.0f;
     bool preDelayJumping = false;

@@ -18,7 +18,7 @@ int scaledLength (int samplesAt48k, double fs)
 
 void RoomReverb::applyHadamard (Float4& low, Float4& high) noexcept
 {
-    const Float4 alternate { 1.0f, -1.0f, 1.0f, -1.0f }, pairwise { 1.0f, 1.0f, -1.0f, -1.0f };
+    const Float4 alternate{ 1.0f, -1.0f, 1.0f, -1.0f }, pairwise{ 1.0f, 1.0f, -1.0f, -1.0f };
     for (auto* v : { &low, &high })
     {
         *v = *v * alternate + __builtin_shufflevector (*v, *v, 1, 0, 3, 2);
@@ -77,7 +77,7 @@ void RoomReverb::reset() noexcept
 void RoomReverb::setParams (const Params& p, bool instant) noexcept
 {
     // The engine hands the parameters over every chunk; unchanged ones change no target.
-    if (! instant && p == params)
+    if (!instant && p == params)
         return;
     params = p;
     const double fs = sampleRate;
@@ -148,15 +148,12 @@ void RoomReverb::glideDelays() noexcept
         tapsR[k].current = FastMath::slewToward (tapsR[k].current, tapsR[k].target, delaySlew);
         arrived = arrived && tapsL[k].current == tapsL[k].target && tapsR[k].current == tapsR[k].target;
     }
-    delaysGliding = ! arrived;
+    delaysGliding = !arrived;
     placeEarlyTaps();
 }
 
 // Every third tap crosses over from the other channel's line.
-static bool crossedTap (size_t k) noexcept
-{
-    return (k % 3) == 2;
-}
+static bool crossedTap (size_t k) noexcept { return (k % 3) == 2; }
 
 // One side's early reflections for a block whose input the early lines already hold, the taps
 // standing still: each tap is one contiguous stretch of the line.
@@ -223,7 +220,10 @@ void RoomReverb::process (const float* inL, const float* inR, float* outL, float
 
 // The modulated cubic reads of the eight lines for a block, four samples at a time (r is padded
 // to a whole number of groups). The lines are written only after the whole block has been read.
-void RoomReverb::readLines (const float* depthAt, const float (*lineDelayAt)[maxBlock], float (*r)[maxBlock], int validSamples) noexcept
+void RoomReverb::readLines (const float* depthAt,
+                            const float (*lineDelayAt)[maxBlock],
+                            float (*r)[maxBlock],
+                            int validSamples) noexcept
 {
     const int n = (validSamples + 3) & ~3;
     const Float4 maxLineDelay = splat4 (lines[0].getMaxDelay());
@@ -237,11 +237,10 @@ void RoomReverb::readLines (const float* depthAt, const float (*lineDelayAt)[max
             // would stall on store forwarding.
             const float ph0 = FastMath::advancePhase (ph, increment), ph1 = FastMath::advancePhase (ph0, increment),
                         ph2 = FastMath::advancePhase (ph1, increment), ph3 = FastMath::advancePhase (ph2, increment);
-            const Float4 phases { ph0, ph1, ph2, ph3 };
+            const Float4 phases{ ph0, ph1, ph2, ph3 };
             ph = i + 4 <= validSamples ? ph3 : (i + 3 == validSamples ? ph2 : (i + 2 == validSamples ? ph1 : ph0));
-            const Float4 delay =
-                min4 (max4 (splat4 (2.0f), load4 (&lineDelayAt[k][i]) + (sin4 (phases) + 1.0f) * load4 (&depthAt[i])),
-                      maxLineDelay);
+            const Float4 delay = min4 (
+                max4 (splat4 (2.0f), load4 (&lineDelayAt[k][i]) + (sin4 (phases) + 1.0f) * load4 (&depthAt[i])), maxLineDelay);
             // Sample i reads at (block start + i) - delay: a delay of delay - i from the block start.
             store4 (&r[k][i], readCubic4 (lines[k], delay - sampleOffsets4 (i)));
         }
@@ -322,8 +321,8 @@ void RoomReverb::processBlock (const float* inL, const float* inR, float* outL, 
             Float4 yLow = gainLow * stateLow, yHigh = gainHigh * stateHigh;
             applyHadamard (yLow, yHigh);
             const float xL = dL[i0 + j], xR = dR[i0 + j];
-            const Float4 injectionLow { 0.5f * xL, 0.5f * xR, -0.5f * xL, 0.5f * xR };
-            const Float4 injectionHigh { -0.5f * xL, -0.5f * xR, 0.5f * xL, -0.5f * xR };
+            const Float4 injectionLow{ 0.5f * xL, 0.5f * xR, -0.5f * xL, 0.5f * xR };
+            const Float4 injectionHigh{ -0.5f * xL, -0.5f * xR, 0.5f * xL, -0.5f * xR };
             low[j] = feedbackNorm * yLow + injectionLow;
             high[j] = feedbackNorm * yHigh + injectionHigh;
         }

@@ -17,16 +17,16 @@ public:
 
     static constexpr int numLines = 8;
     static constexpr int numTaps = 12;
-    static constexpr std::array<float, numTaps> tapGain { 0.84f,  -0.72f, 0.66f, 0.58f, -0.52f, 0.46f,
-                                                          -0.41f, -0.36f, 0.31f, -0.27f, 0.23f, -0.19f };
-    static constexpr std::array<float, numTaps> tapGainR { 0.80f, 0.70f,  -0.64f, 0.57f,  0.51f, -0.45f,
-                                                           0.40f, -0.35f, -0.30f, 0.26f, -0.22f, 0.18f };
-    static constexpr std::array<float, numTaps> tapTimeMsL { 3.1f,  5.3f,  8.9f,  12.2f, 15.7f, 19.8f,
-                                                             24.1f, 28.9f, 34.6f, 40.2f, 47.3f, 55.8f };
-    static constexpr std::array<float, numTaps> tapTimeMsR { 3.9f,  6.6f,  9.8f,  13.4f, 17.2f, 21.3f,
-                                                             26.2f, 31.1f, 36.9f, 43.5f, 50.8f, 59.4f };
-    static constexpr std::array<float, numLines> lfoRateHz { 0.31f, 0.37f, 0.43f, 0.53f, 0.59f, 0.67f, 0.73f, 0.83f };
-    static constexpr std::array<float, numLines> lineBaseMs { 19.1f, 23.7f, 28.3f, 33.1f, 38.9f, 44.3f, 51.7f, 59.3f };
+    static constexpr std::array<float, numTaps> tapGain{ 0.84f,  -0.72f, 0.66f, 0.58f,  -0.52f, 0.46f,
+                                                         -0.41f, -0.36f, 0.31f, -0.27f, 0.23f,  -0.19f };
+    static constexpr std::array<float, numTaps> tapGainR{ 0.80f, 0.70f,  -0.64f, 0.57f, 0.51f,  -0.45f,
+                                                          0.40f, -0.35f, -0.30f, 0.26f, -0.22f, 0.18f };
+    static constexpr std::array<float, numTaps> tapTimeMsL{ 3.1f,  5.3f,  8.9f,  12.2f, 15.7f, 19.8f,
+                                                            24.1f, 28.9f, 34.6f, 40.2f, 47.3f, 55.8f };
+    static constexpr std::array<float, numTaps> tapTimeMsR{ 3.9f,  6.6f,  9.8f,  13.4f, 17.2f, 21.3f,
+                                                            26.2f, 31.1f, 36.9f, 43.5f, 50.8f, 59.4f };
+    static constexpr std::array<float, numLines> lfoRateHz{ 0.31f, 0.37f, 0.43f, 0.53f, 0.59f, 0.67f, 0.73f, 0.83f };
+    static constexpr std::array<float, numLines> lineBaseMs{ 19.1f, 23.7f, 28.3f, 33.1f, 38.9f, 44.3f, 51.7f, 59.3f };
     static constexpr float maxDecayGain = 0.99995f;
 
     // Sylvester-ordered (natural order) Hadamard transform of eight values held as lines 0-3 and
@@ -81,20 +81,20 @@ private:
     Params params;
     // The eight lines, their state held line-wise so that four lines share each vector operation.
     std::array<DelayLine, numLines> lines;
-    alignas (16) LineValues lineDelay {}, lineTarget {}, phase {}, phaseIncrement {};
-    alignas (16) LineValues dampState {}, gain {}, gainTarget {};
+    alignas (16) LineValues lineDelay{}, lineTarget{}, phase{}, phaseIncrement{};
+    alignas (16) LineValues dampState{}, gain{}, gainTarget{};
     bool delaysGliding = false;
     float gainCoef = 1.0f;
     float dampCoef = 1.0f;
     DelayLine earlyL, earlyR;
     std::array<Glide, numTaps> tapsL, tapsR;
     // Where each tap reads, recomputed only while the taps glide.
-    std::array<DelayLine::LinearTap, numTaps> placedTapsL {}, placedTapsR {};
+    std::array<DelayLine::LinearTap, numTaps> placedTapsL{}, placedTapsR{};
     std::array<DelayLine, 6> diffusers;
     DelayLine earlyAllpassL, earlyAllpassR;
     float delaySlew = 0.03f;
     float phaseStep = 0.0f;
     OnePole earlyLevel, lateLevel, depth;
-    std::array<int, 6> diffuserLength {};
+    std::array<int, 6> diffuserLength{};
     int earlyAllpassLengthL = 1, earlyAllpassLengthR = 1;
 };

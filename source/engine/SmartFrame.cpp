@@ -8,10 +8,7 @@
 
 namespace
 {
-float dbOf (float magnitude)
-{
-    return magnitude <= 1.0e-7f ? -140.0f : 20.0f * std::log10 (magnitude);
-}
+float dbOf (float magnitude) { return magnitude <= 1.0e-7f ? -140.0f : 20.0f * std::log10 (magnitude); }
 
 // 10^(dB / 20) as exp (dB * dbToLog).
 constexpr float dbToLog = 0.11512925464970229f;
@@ -253,7 +250,7 @@ void SmartHarmonicFilter::buildCut() noexcept
         const int lastBin = hiBin + 1;
         for (int k = loBin; k <= lastBin; k += 4)
         {
-            const Float4 bins { (float) k, (float) (k + 1), (float) (k + 2), (float) (k + 3) };
+            const Float4 bins{ (float) k, (float) (k + 1), (float) (k + 2), (float) (k + 3) };
             const Float4 offset = bins * binHz - u;
             const Float4 x = select4 (offset < 0.0f, -offset, offset);
             const Float4 dissonance = 5.54f * (exp4 (-3.51f * s * x) - exp4 (-5.75f * s * x));
@@ -285,7 +282,9 @@ void SmartHarmonicFilter::buildCut() noexcept
     }
 }
 
-void SmartHarmonicFilter::processTail (const std::vector<float>& ring, std::vector<float>& ola, double& before,
+void SmartHarmonicFilter::processTail (const std::vector<float>& ring,
+                                       std::vector<float>& ola,
+                                       double& before,
                                        double& after) noexcept
 {
     windowRing (ring, sineWindow);

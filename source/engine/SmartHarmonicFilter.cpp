@@ -27,7 +27,8 @@ float toDb (float amplitude)
         ++exponent;
     }
     const float z = (mantissa - 1.0f) / (mantissa + 1.0f), z2 = z * z;
-    const float lnMantissa = 2.0f * z * (1.0f + z2 * (1.0f / 3.0f + z2 * (1.0f / 5.0f + z2 * (1.0f / 7.0f + z2 * (1.0f / 9.0f)))));
+    const float lnMantissa =
+        2.0f * z * (1.0f + z2 * (1.0f / 3.0f + z2 * (1.0f / 5.0f + z2 * (1.0f / 7.0f + z2 * (1.0f / 9.0f)))));
     constexpr float dbPerNeper = 8.68588963806503655f, dbPerOctave = 6.02059991327962390f;
     return lnMantissa * dbPerNeper + static_cast<float> (exponent) * dbPerOctave;
 }
@@ -123,8 +124,8 @@ void SmartHarmonicFilter::prepare (double fs)
 
 void SmartHarmonicFilter::reset() noexcept
 {
-    for (auto* v : { &tailRingL, &tailRingR, &dryRing, &olaL, &olaR, &roughness, &protect, &protectHold, &gainDb,
-                     &dryMag, &tailPower })
+    for (auto* v :
+         { &tailRingL, &tailRingR, &dryRing, &olaL, &olaR, &roughness, &protect, &protectHold, &gainDb, &dryMag, &tailPower })
         std::fill (v->begin(), v->end(), 0.0f);
     std::fill (gain.begin(), gain.end(), 1.0f);
     cutting = false;
@@ -163,7 +164,7 @@ void SmartHarmonicFilter::runFrame() noexcept
 void SmartHarmonicFilter::publish() noexcept
 {
     const juce::SpinLock::ScopedTryLockType lock (snapshotLock);
-    if (! lock.isLocked())
+    if (!lock.isLocked())
         return; // the editor is copying; this frame goes unpublished rather than wait
 
     for (size_t b = 0; b < (size_t) numBands; ++b)

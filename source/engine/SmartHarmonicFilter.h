@@ -22,12 +22,12 @@ public:
     // What the editor's displays show, published once per hop.
     struct Snapshot
     {
-        std::array<float, numBands> tailDb {};
-        std::array<float, numBands> cutDb {};
-        std::array<float, numBands> dryDb {};
+        std::array<float, numBands> tailDb{};
+        std::array<float, numBands> cutDb{};
+        std::array<float, numBands> dryDb{};
         int numPartials = 0;
-        std::array<float, maxPartials> partialHz {};
-        std::array<float, maxPartials> partialWeight {};
+        std::array<float, maxPartials> partialHz{};
+        std::array<float, maxPartials> partialWeight{};
         float noteHz = 0.0f;
         bool noteHeld = false;
         float reductionDb = 0.0f;
@@ -68,7 +68,8 @@ public:
     }
 
     // The same for a block of samples: the rings are filled in runs up to each frame.
-    void processBlock (const float* wetL, const float* wetR, const float* dryL, const float* dryR, float* outL, float* outR, int n) noexcept
+    void processBlock (
+        const float* wetL, const float* wetR, const float* dryL, const float* dryR, float* outL, float* outR, int n) noexcept
     {
         for (int i = 0; i < n;)
         {
@@ -160,18 +161,19 @@ private:
     std::vector<float> gainDb, gain, bandWeight;
     int writePos = 0;
     int hopCounter = 0;
-    std::array<float, maxPeaks> peakHz {}, peakAmp {}, peakWeight {};
+    std::array<float, maxPeaks> peakHz{}, peakAmp{}, peakWeight{};
     int numPeaks = 0;
     float tonality = 0.0f;
     float dryLevelDb = -100.0f;
     float reductionDb = 0.0f;
     float noteHz = 0.0f;
     int holdHops = 0;
-    float lastLoudestHz = 0.0f, lastLoudestLevelDb = -100.0f; // the last unconfirmed frame's loudest partial (or 0), and its level
+    float lastLoudestHz = 0.0f,
+          lastLoudestLevelDb = -100.0f; // the last unconfirmed frame's loudest partial (or 0), and its level
     bool smartOn = false;
     float depthTarget = 0.0f, depthDb = 0.0f;
     float attackCoef = 1.0f, releaseCoef = 1.0f, protectDecay = 0.0f, depthCoef = 1.0f;
-    std::array<int, numBands> bandLo {}, bandHi {};
+    std::array<int, numBands> bandLo{}, bandHi{};
     // The highest bin anything reads: the displays, the partial search with its neighbourhood, the
     // salience and the cut. Spectra above it are never computed into the maps.
     int topBin = 0;

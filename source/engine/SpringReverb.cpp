@@ -54,7 +54,7 @@ void SpringReverb::reset() noexcept
     lowPass1.reset();
     lowPass2.reset();
     // The damping state is cleared too: a reset spring must start from silence.
-    dampState4 = Float4 {};
+    dampState4 = Float4{};
     inputHighPass.reset();
     random = seed;
 }
@@ -62,7 +62,7 @@ void SpringReverb::reset() noexcept
 void SpringReverb::setParams (const Params& p, bool instant) noexcept
 {
     // The engine hands the parameters over every chunk; unchanged ones change no target.
-    if (! instant && p == params)
+    if (!instant && p == params)
         return;
     params = p;
     const double fs = sampleRate;
@@ -257,7 +257,7 @@ void SpringReverb::processRun (const float* inL, const float* inR, float* outL, 
 
     for (int i = 0; i < n; ++i)
     {
-        const Float4 filtered = lowPass2.process (lowPass1.process (Float4 { chain[0][i], chain[1][i], chain[2][i], 0.0f }));
+        const Float4 filtered = lowPass2.process (lowPass1.process (Float4{ chain[0][i], chain[1][i], chain[2][i], 0.0f }));
         dampState4 += (filtered - dampState4) * dampCoef4;
         for (size_t s = 0; s < springs.size(); ++s)
             springs[s].line.write (dampState4[s]);

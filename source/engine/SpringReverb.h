@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/BiquadLanes.h"
 #include "engine/AlgorithmParams.h"
+#include "engine/BiquadLanes.h"
 #include "engine/DelayLine.h"
 #include "engine/Float4.h"
 
@@ -21,8 +21,8 @@ public:
     static constexpr int numStages = 80;
     static constexpr int stageRing = 32;
     static constexpr uint32_t seed = 19088743u;
-    static constexpr std::array<double, numSprings> baseDelaySeconds { 0.027, 0.0335, 0.039 };
-    static constexpr std::array<double, numSprings> stretchHz { 8600.0, 7800.0, 9400.0 };
+    static constexpr std::array<double, numSprings> baseDelaySeconds{ 0.027, 0.0335, 0.039 };
+    static constexpr std::array<double, numSprings> stretchHz{ 8600.0, 7800.0, 9400.0 };
     static constexpr float maxGain = 0.985f;
 
     void prepare (double sampleRate);
@@ -39,7 +39,6 @@ public:
     float getTargetGain (int s) const noexcept { return springs[(size_t) s].gainTarget; }
     float getDampingCoefficient (int s) const noexcept { return springs[(size_t) s].dampCoef; }
 
-
     float getTargetDrip() const noexcept { return dripTarget; }
     float getNoise (int s) const noexcept { return springs[(size_t) s].noise; }
 
@@ -51,7 +50,7 @@ private:
         float transitionHz = 0.0f;
         // Each stage's ring, followed by a copy of its first four slots so that any four
         // consecutive slots can be loaded at once.
-        alignas (16) std::array<std::array<float, stageRing + 4>, numStages> stages {};
+        alignas (16) std::array<std::array<float, stageRing + 4>, numStages> stages{};
         float dcR = 0.0f, dcPrevIn = 0.0f, dcPrevOut = 0.0f;
         float dampCoef = 1.0f;
         float delay = 0.0f, delayTarget = 0.0f;
@@ -81,5 +80,5 @@ private:
     std::array<Spring, numSprings> springs;
     // The fourth-order low-passes and the damping of the three springs, one lane each.
     BiquadLanes lowPass1, lowPass2;
-    Float4 dampCoef4 {}, dampState4 {};
+    Float4 dampCoef4{}, dampState4{};
 };

@@ -8,8 +8,8 @@
 // delay minus its offset in the block). The same arithmetic as DelayLine::readCubic, lane by lane.
 inline Float4 readCubic4 (const DelayLine& line, Float4 back) noexcept
 {
-    const Int4 whole = __builtin_convertvector (back, Int4);
-    const Float4 rest = back - __builtin_convertvector (whole, Float4);
+    const Int4 whole = __builtin_convertvector(back, Int4);
+    const Float4 rest = back - __builtin_convertvector(whole, Float4);
     const Int4 between = rest > 0.0f;
     const Int4 wholeBack = whole - between; // a true lane compares as -1
     const Float4 f = select4 (between, 1.0f - rest, splat4 (0.0f));
@@ -18,7 +18,7 @@ inline Float4 readCubic4 (const DelayLine& line, Float4 back) noexcept
     // are then seven samples in a row. Otherwise they are gathered one by one, straight into
     // registers (through arrays they would stall on store forwarding).
     Float4 p1, p2, p3, p4;
-    const Int4 consecutive = wholeBack + Int4 { 0, 1, 2, 3 };
+    const Int4 consecutive = wholeBack + Int4{ 0, 1, 2, 3 };
     const float* window = line.contiguousFrom ((uint32_t) wholeBack[0] + 1, 7);
     if (window != nullptr && consecutive[1] == consecutive[0] && consecutive[2] == consecutive[0]
         && consecutive[3] == consecutive[0])
@@ -33,10 +33,10 @@ inline Float4 readCubic4 (const DelayLine& line, Float4 back) noexcept
         float c[4][4];
         for (size_t j = 0; j < 4; ++j)
             line.readCubicNeighbours ((uint32_t) wholeBack[j], c[0][j], c[1][j], c[2][j], c[3][j]);
-        p1 = Float4 { c[0][0], c[0][1], c[0][2], c[0][3] };
-        p2 = Float4 { c[1][0], c[1][1], c[1][2], c[1][3] };
-        p3 = Float4 { c[2][0], c[2][1], c[2][2], c[2][3] };
-        p4 = Float4 { c[3][0], c[3][1], c[3][2], c[3][3] };
+        p1 = Float4{ c[0][0], c[0][1], c[0][2], c[0][3] };
+        p2 = Float4{ c[1][0], c[1][1], c[1][2], c[1][3] };
+        p3 = Float4{ c[2][0], c[2][1], c[2][2], c[2][3] };
+        p4 = Float4{ c[3][0], c[3][1], c[3][2], c[3][3] };
     }
     return p2 + f * (0.5f * (p3 - p1) + f * (p1 - 2.5f * p2 + 2.0f * p3 - 0.5f * p4 + f * (0.5f * (p4 - p1) + 1.5f * (p2 - p3))));
 }
@@ -45,5 +45,5 @@ inline Float4 readCubic4 (const DelayLine& line, Float4 back) noexcept
 inline Float4 sampleOffsets4 (int i) noexcept
 {
     const auto x = static_cast<float> (i);
-    return Float4 { x, x + 1.0f, x + 2.0f, x + 3.0f };
+    return Float4{ x, x + 1.0f, x + 2.0f, x + 3.0f };
 }

@@ -22,7 +22,6 @@ inline constexpr const char* duck = "duck";
 inline constexpr const char* mix = "mix";
 inline constexpr const char* outputGain = "outputGain";
 
-inline constexpr std::array<const char*, 15> all { type,     preDelay, size,  decay,    damping,
-                                       character, modulation, width, lowCut, highCut,
-                                       smart,    strength, duck,  mix,      outputGain };
+inline constexpr std::array<const char*, 15> all{ type,   preDelay, size,  decay,    damping, character, modulation, width,
+                                                  lowCut, highCut,  smart, strength, duck,    mix,       outputGain };
 } // namespace ParameterIDs

@@ -8,10 +8,7 @@ using ValueToText = std::function<juce::String (float, int)>;
 using TextToValue = std::function<float (const juce::String&)>;
 
 // Rounds halves away from zero, as the value texts promise (JUCE's roundToInt rounds halves to even).
-juce::String roundedInt (double value)
-{
-    return juce::String (static_cast<long long> (std::llround (value)));
-}
+juce::String roundedInt (double value) { return juce::String (static_cast<long long> (std::llround (value))); }
 
 juce::String hzText (float value)
 {
@@ -21,15 +18,9 @@ juce::String hzText (float value)
 }
 
 // The framework's string-to-float reading: the leading number, anything after it ignored.
-float leadingNumber (const juce::String& text)
-{
-    return text.getFloatValue();
-}
+float leadingNumber (const juce::String& text) { return text.getFloatValue(); }
 
-float parsePercent (const juce::String& text)
-{
-    return leadingNumber (text) / 100.0f;
-}
+float parsePercent (const juce::String& text) { return leadingNumber (text) / 100.0f; }
 
 float parseNumber (const juce::String& text)
 {
@@ -40,21 +31,12 @@ float parseNumber (const juce::String& text)
 
 TextToValue parseFrequencyOr (float offValue)
 {
-    return [offValue] (const juce::String& text)
-    {
-        return text.trim().equalsIgnoreCase ("off") ? offValue : parseNumber (text);
-    };
+    return [offValue] (const juce::String& text) { return text.trim().equalsIgnoreCase ("off") ? offValue : parseNumber (text); };
 }
 
-juce::String percentText (float value, int)
-{
-    return roundedInt (value * 100.0) + "%";
-}
+juce::String percentText (float value, int) { return roundedInt (value * 100.0) + "%"; }
 
-juce::String decayText (float value, int)
-{
-    return juce::String (value, value < 10.0f ? 2 : 1) + " s";
-}
+juce::String decayText (float value, int) { return juce::String (value, value < 10.0f ? 2 : 1) + " s"; }
 
 float parseDecay (const juce::String& text)
 {
@@ -78,17 +60,16 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloat (const char* id,
                                                       ValueToText valueToText,
                                                       TextToValue textToValue = {})
 {
-    if (! textToValue)
+    if (!textToValue)
         textToValue = leadingNumber;
 
-    return std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { id, 1 },
-        name,
-        range,
-        defaultValue,
-        juce::AudioParameterFloatAttributes()
-            .withStringFromValueFunction (std::move (valueToText))
-            .withValueFromStringFunction (std::move (textToValue)));
+    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ id, 1 },
+                                                        name,
+                                                        range,
+                                                        defaultValue,
+                                                        juce::AudioParameterFloatAttributes()
+                                                            .withStringFromValueFunction (std::move (valueToText))
+                                                            .withValueFromStringFunction (std::move (textToValue)));
 }
 
 juce::NormalisableRange<float> skewedRange (float start, float end, float interval, float skew)
@@ -102,14 +83,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout TessalAudioProcessor::create
     namespace ID = ParameterIDs;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    const juce::StringArray typeNames { "Room", "Plate", "Spring" };
+    const juce::StringArray typeNames{ "Room", "Plate", "Spring" };
     layout.add (std::make_unique<juce::AudioParameterChoice> (
-        juce::ParameterID { ID::type, 1 },
+        juce::ParameterID{ ID::type, 1 },
         "Type",
         typeNames,
         1,
-        juce::AudioParameterChoiceAttributes().withValueFromStringFunction (
-            [typeNames] (const juce::String& text) { return typeNames.indexOf (text); })));
+        juce::AudioParameterChoiceAttributes().withValueFromStringFunction ([typeNames] (const juce::String& text)
+                                                                            { return typeNames.indexOf (text); })));
 
     layout.add (makeFloat (ID::preDelay,
                            "Pre-Delay",
@@ -118,50 +99,36 @@ juce::AudioProcessorValueTreeState::ParameterLayout TessalAudioProcessor::create
                            [] (float v, int) { return roundedInt (v) + " ms"; }));
     layout.add (makeFloat (ID::size, "Size", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), 0.5f, percentText, parsePercent));
     layout.add (makeFloat (ID::decay, "Decay", skewedRange (0.2f, 20.0f, 0.01f, 0.35f), 2.2f, decayText, parseDecay));
-    layout.add (makeFloat (ID::damping,
-                           "Damping",
-                           skewedRange (1000.0f, 20000.0f, 1.0f, 0.4f),
-                           7000.0f,
-                           [] (float v, int) { return v >= 19900.0f ? juce::String ("Off") : hzText (v); },
-                           parseFrequencyOr (20000.0f)));
-    layout.add (makeFloat (ID::character,
-                           "Character",
-                           skewedRange (0.0f, 1.0f, 0.001f, 1.0f),
-                           0.5f,
-                           percentText,
-                           parsePercent));
-    layout.add (makeFloat (ID::modulation,
-                           "Modulation",
-                           skewedRange (0.0f, 1.0f, 0.001f, 1.0f),
-                           0.3f,
-                           percentText,
-                           parsePercent));
+    layout.add (makeFloat (
+        ID::damping,
+        "Damping",
+        skewedRange (1000.0f, 20000.0f, 1.0f, 0.4f),
+        7000.0f,
+        [] (float v, int) { return v >= 19900.0f ? juce::String ("Off") : hzText (v); },
+        parseFrequencyOr (20000.0f)));
+    layout.add (makeFloat (ID::character, "Character", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), 0.5f, percentText, parsePercent));
+    layout.add (
+        makeFloat (ID::modulation, "Modulation", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), 0.3f, percentText, parsePercent));
     layout.add (makeFloat (ID::width, "Width", skewedRange (0.0f, 1.5f, 0.001f, 1.0f), 1.0f, percentText, parsePercent));
-    layout.add (makeFloat (ID::lowCut,
-                           "Low Cut",
-                           skewedRange (20.0f, 1000.0f, 1.0f, 0.4f),
-                           120.0f,
-                           [] (float v, int) { return v <= 20.5f ? juce::String ("Off") : hzText (v); },
-                           parseFrequencyOr (20.0f)));
-    layout.add (makeFloat (ID::highCut,
-                           "High Cut",
-                           skewedRange (1000.0f, 20000.0f, 1.0f, 0.4f),
-                           11000.0f,
-                           [] (float v, int) { return v >= 19900.0f ? juce::String ("Off") : hzText (v); },
-                           parseFrequencyOr (20000.0f)));
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { ID::smart, 1 }, "Smart", true));
-    layout.add (makeFloat (ID::strength,
-                           "Smart Strength",
-                           skewedRange (0.0f, 1.0f, 0.001f, 1.0f),
-                           0.6f,
-                           percentText,
-                           parsePercent));
+    layout.add (makeFloat (
+        ID::lowCut,
+        "Low Cut",
+        skewedRange (20.0f, 1000.0f, 1.0f, 0.4f),
+        120.0f,
+        [] (float v, int) { return v <= 20.5f ? juce::String ("Off") : hzText (v); },
+        parseFrequencyOr (20.0f)));
+    layout.add (makeFloat (
+        ID::highCut,
+        "High Cut",
+        skewedRange (1000.0f, 20000.0f, 1.0f, 0.4f),
+        11000.0f,
+        [] (float v, int) { return v >= 19900.0f ? juce::String ("Off") : hzText (v); },
+        parseFrequencyOr (20000.0f)));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ ID::smart, 1 }, "Smart", true));
+    layout.add (
+        makeFloat (ID::strength, "Smart Strength", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), 0.6f, percentText, parsePercent));
     layout.add (makeFloat (ID::duck, "Duck", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), 0.0f, percentText, parsePercent));
     layout.add (makeFloat (ID::mix, "Dry/Wet", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), 0.3f, percentText, parsePercent));
-    layout.add (makeFloat (ID::outputGain,
-                           "Output Gain",
-                           skewedRange (-24.0f, 12.0f, 0.1f, 1.0f),
-                           0.0f,
-                           outputGainText));
+    layout.add (makeFloat (ID::outputGain, "Output Gain", skewedRange (-24.0f, 12.0f, 0.1f, 1.0f), 0.0f, outputGainText));
     return layout;
 }

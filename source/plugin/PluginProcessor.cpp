@@ -8,8 +8,8 @@
 TessalAudioProcessor::TessalAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     namespace ID = ParameterIDs;
     typeParam = parameters.getRawParameterValue (ID::type);
@@ -80,9 +80,8 @@ void TessalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto settings = readSettings();
 
     engine.clearBlockPeaks();
-    ReverbEngine::forEachChunk (numSamples,
-                                [&] (int offset, int length)
-                                { engine.processChunk (left + offset, right + offset, length, settings); });
+    ReverbEngine::forEachChunk (
+        numSamples, [&] (int offset, int length) { engine.processChunk (left + offset, right + offset, length, settings); });
     publishMeters (numSamples);
 }
 
@@ -104,8 +103,7 @@ void TessalAudioProcessor::publishMeters (int numSamples) noexcept
 
 double TessalAudioProcessor::getTailLengthSeconds() const
 {
-    return 1.3 * static_cast<double> (decayParam->load()) + 0.001 * static_cast<double> (preDelayParam->load())
-           + 0.2;
+    return 1.3 * static_cast<double> (decayParam->load()) + 0.001 * static_cast<double> (preDelayParam->load()) + 0.2;
 }
 
 bool TessalAudioProcessor::acceptsMidi() const { return false; }
@@ -156,9 +154,9 @@ std::unique_ptr<juce::XmlElement> plainStateXml (const juce::XmlElement& source)
     auto xml = std::make_unique<juce::XmlElement> (source.getTagName());
     for (int i = 0; i < source.getNumAttributes(); ++i)
         xml->setAttribute (source.getAttributeName (i), source.getAttributeValue (i));
-    if (xml->hasAttribute ("value") && ! std::isfinite (readNumberAttribute (*xml, "value")))
+    if (xml->hasAttribute ("value") && !std::isfinite (readNumberAttribute (*xml, "value")))
         xml->removeAttribute ("value");
-    if (xml->hasAttribute ("uiScale") && ! fitsIntegerReader (xml->getStringAttribute ("uiScale")))
+    if (xml->hasAttribute ("uiScale") && !fitsIntegerReader (xml->getStringAttribute ("uiScale")))
         xml->removeAttribute ("uiScale");
     for (const auto* child : source.getChildIterator())
         if (child->isTextElement())
@@ -187,7 +185,4 @@ bool TessalAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) co
            && layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new TessalAudioProcessor();
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TessalAudioProcessor(); }

@@ -99,17 +99,17 @@ public:
     static constexpr float outputMeterFall = 0.92f, wetMeterFall = 0.9f;
 
     // Published by the audio thread after every block for the editor's meters and lamps.
-    std::atomic<float> outputPeakL { 0.0f };
-    std::atomic<float> outputPeakR { 0.0f };
-    std::atomic<float> wetPeak { 0.0f };
-    std::atomic<int> activeAlgorithms { 0 };
+    std::atomic<float> outputPeakL{ 0.0f };
+    std::atomic<float> outputPeakR{ 0.0f };
+    std::atomic<float> wetPeak{ 0.0f };
+    std::atomic<int> activeAlgorithms{ 0 };
     // With them, the blocks run so far and the last one's length: the editor sees from these
     // whether the host is processing, and how fast the holds fall.
-    std::atomic<juce::uint32> blockCount { 0 };
-    std::atomic<int> lastBlockSize { 0 };
+    std::atomic<juce::uint32> blockCount{ 0 };
+    std::atomic<int> lastBlockSize{ 0 };
     // Set by an editor whose meters fell to rest while no blocks came: the next block starts the
     // holds afresh instead of from the levels they had when the host stopped.
-    std::atomic<bool> meterRestRequested { false };
+    std::atomic<bool> meterRestRequested{ false };
 
 private:
     ReverbEngine::Settings readSettings() const noexcept;

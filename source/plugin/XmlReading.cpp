@@ -9,7 +9,7 @@ constexpr int maxElements = 256;
 bool fewElements (const juce::String& text)
 {
     int elements = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
         if (p.getAndAdvance() == '<' && *p != '/' && ++elements > maxElements)
             return false;
     return true;
@@ -26,7 +26,7 @@ bool onlyLeadingDeclaration (const juce::String& text)
 int longestDigitRun (const juce::String& text)
 {
     int longest = 0, run = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
     {
         run = p.isDigit() ? run + 1 : 0;
         longest = std::max (longest, run);
@@ -37,10 +37,10 @@ int longestDigitRun (const juce::String& text)
 
 double readNumberAttribute (const juce::XmlElement& xml, juce::StringRef name, double defaultValue)
 {
-    if (! xml.hasAttribute (name))
+    if (!xml.hasAttribute (name))
         return defaultValue;
     const auto text = xml.getStringAttribute (name);
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         if (c != 'e' && c != 'E')
@@ -57,10 +57,7 @@ double readNumberAttribute (const juce::XmlElement& xml, juce::StringRef name, d
     return text.getDoubleValue();
 }
 
-bool fitsIntegerReader (const juce::String& text)
-{
-    return longestDigitRun (text) < 10;
-}
+bool fitsIntegerReader (const juce::String& text) { return longestDigitRun (text) < 10; }
 
 std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t numBytes)
 {
@@ -69,7 +66,7 @@ std::unique_ptr<juce::XmlElement> parseXmlBytes (const void* data, size_t numByt
     // Decodes UTF-16 by its byte-order mark, UTF-8 when valid, anything else as Windows-1252:
     // always well-formed text.
     const auto text = juce::String::createStringFromData (data, (int) numBytes);
-    if (! onlyLeadingDeclaration (text) || ! fewElements (text))
+    if (!onlyLeadingDeclaration (text) || !fewElements (text))
         return {};
     return juce::parseXML (text);
 }

@@ -5,7 +5,7 @@ namespace
 // One record; a later pair with the same ID replaces an earlier one.
 FactoryPreset P (const char* category, const char* name, std::initializer_list<std::pair<const char*, float>> pairs)
 {
-    FactoryPreset preset { name, category, {} };
+    FactoryPreset preset{ name, category, {} };
     for (const auto& [id, value] : pairs)
         preset.values[id] = value;
     return preset;

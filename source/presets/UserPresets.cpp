@@ -4,7 +4,7 @@
 #include "plugin/XmlReading.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
- #include <sys/stat.h>
+#include <sys/stat.h>
 #endif
 
 namespace
@@ -21,7 +21,9 @@ constexpr juce::int64 maxPresetFileBytes = 64 * 1024;
 bool isRegularFile (const juce::File& file)
 {
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    struct stat info {};
+    struct stat info
+    {
+    };
     return stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 #else
     return file.existsAsFile();
@@ -30,13 +32,13 @@ bool isRegularFile (const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> parsePresetFile (const juce::File& file)
 {
-    if (! isRegularFile (file))
+    if (!isRegularFile (file))
         return {};
     const auto size = file.getSize();
     if (size <= 0 || size > maxPresetFileBytes)
         return {};
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes))
+    if (!file.loadFileAsData (bytes))
         return {};
     return parseXmlBytes (bytes.getData(), bytes.getSize());
 }
@@ -50,7 +52,7 @@ bool writePresetFile (const juce::XmlElement& xml, const juce::File& target)
     juce::TemporaryFile temporary (target);
     {
         juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk() || ! out.write (text.toRawUTF8(), bytes))
+        if (!out.openedOk() || !out.write (text.toRawUTF8(), bytes))
             return false;
         out.flush();
         if (out.getStatus().failed())
@@ -84,11 +86,13 @@ std::vector<juce::File> TessalAudioProcessor::getUserPresetFiles() const
 {
     std::vector<juce::File> files;
     FactoryPreset preset;
-    for (const auto& entry : juce::RangedDirectoryIterator (getUserPresetsDirectory(), false, "*" + presetExtension,
-                                                            juce::File::findFiles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (getUserPresetsDirectory(), false, "*" + presetExtension, juce::File::findFiles))
         if (readPresetFile (entry.getFile(), preset))
             files.push_back (entry.getFile());
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    std::sort (files.begin(),
+               files.end(),
+               [] (const juce::File& a, const juce::File& b)
                { return a.getFileNameWithoutExtension().compareNatural (b.getFileNameWithoutExtension()) < 0; });
     return files;
 }
@@ -113,20 +117,20 @@ juce::File TessalAudioProcessor::findUserPreset (const juce::String& name) const
 
 bool TessalAudioProcessor::readPresetXml (const juce::XmlElement& xml, FactoryPreset& preset) const
 {
-    if (! xml.getTagName().equalsIgnoreCase (presetRootTag))
+    if (!xml.getTagName().equalsIgnoreCase (presetRootTag))
         return false;
     preset.name = xml.getStringAttribute ("name");
     preset.values.clear();
     for (auto* child : xml.getChildIterator())
     {
-        if (! child->getTagName().equalsIgnoreCase ("P"))
+        if (!child->getTagName().equalsIgnoreCase ("P"))
             continue;
         const auto id = child->getStringAttribute ("id");
         const auto value = readNumberAttribute (*child, "v");
         if (parameters.getParameter (id) != nullptr && std::isfinite (value))
             preset.values[id] = static_cast<float> (value);
     }
-    return ! preset.values.empty();
+    return !preset.values.empty();
 }
 
 juce::File TessalAudioProcessor::getUserPresetFile (const juce::String& name) const
@@ -162,7 +166,7 @@ bool TessalAudioProcessor::readPresetFile (const juce::File& file, FactoryPreset
 bool TessalAudioProcessor::loadUserPreset (const juce::String& name)
 {
     FactoryPreset preset;
-    if (! readPresetFile (findUserPreset (name), preset))
+    if (!readPresetFile (findUserPreset (name), preset))
         return false;
     applyPreset (preset);
     return true;
@@ -172,12 +176,12 @@ bool TessalAudioProcessor::importPresetFile (const juce::File& file, juce::Strin
 {
     const auto xml = parsePresetFile (file);
     FactoryPreset preset;
-    if (xml == nullptr || ! readPresetXml (*xml, preset))
+    if (xml == nullptr || !readPresetXml (*xml, preset))
         return false;
 
     userBankName = file.getFileNameWithoutExtension();
     const auto target = getImportTarget (file);
-    if (! target.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
+    if (!target.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
     {
         // The copy keeps everything the file held, even what this version does not read.
         xml->setAttribute ("name", userBankName);

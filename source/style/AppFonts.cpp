@@ -9,11 +9,11 @@ class EmbeddedTypefaces : public juce::DeletedAtShutdown
 {
 public:
     EmbeddedTypefaces()
-        : condensed (load (BinaryData::RobotoCondensedRegular_ttf, BinaryData::RobotoCondensedRegular_ttfSize)),
-          condensedBold (load (BinaryData::RobotoCondensedBold_ttf, BinaryData::RobotoCondensedBold_ttfSize)),
-          marker (load (BinaryData::PermanentMarkerRegular_ttf, BinaryData::PermanentMarkerRegular_ttfSize)),
-          stencil (load (BinaryData::BlackOpsOneRegular_ttf, BinaryData::BlackOpsOneRegular_ttfSize)),
-          mono (load (BinaryData::RubikMonoOneRegular_ttf, BinaryData::RubikMonoOneRegular_ttfSize))
+        : condensed (load (BinaryData::RobotoCondensedRegular_ttf, BinaryData::RobotoCondensedRegular_ttfSize))
+        , condensedBold (load (BinaryData::RobotoCondensedBold_ttf, BinaryData::RobotoCondensedBold_ttfSize))
+        , marker (load (BinaryData::PermanentMarkerRegular_ttf, BinaryData::PermanentMarkerRegular_ttfSize))
+        , stencil (load (BinaryData::BlackOpsOneRegular_ttf, BinaryData::BlackOpsOneRegular_ttfSize))
+        , mono (load (BinaryData::RubikMonoOneRegular_ttf, BinaryData::RubikMonoOneRegular_ttfSize))
     {
     }
 

@@ -20,8 +20,5 @@ JUCE_IMPLEMENT_SINGLETON (LogoImages)
 
 namespace AppLogo
 {
-juce::Image image()
-{
-    return LogoImages::getInstance()->logo;
-}
+juce::Image image() { return LogoImages::getInstance()->logo; }
 } // namespace AppLogo

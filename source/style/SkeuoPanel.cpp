@@ -36,12 +36,22 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> bounds, float outline
         g.setColour (fill);
         g.fillRect (bounds);
 
-        g.setGradientFill (juce::ColourGradient (white (0x0D), bounds.getX(), bounds.getY(), juce::Colours::white.withAlpha ((juce::uint8) 0),
-                                                 bounds.getX(), bounds.getCentreY(), false));
+        g.setGradientFill (juce::ColourGradient (white (0x0D),
+                                                 bounds.getX(),
+                                                 bounds.getY(),
+                                                 juce::Colours::white.withAlpha ((juce::uint8) 0),
+                                                 bounds.getX(),
+                                                 bounds.getCentreY(),
+                                                 false));
         g.fillRect (bounds);
 
-        juce::ColourGradient vignette (juce::Colours::transparentBlack, bounds.getCentreX(), bounds.getCentreY(), black (0x8C),
-                                       bounds.getX(), bounds.getY(), true);
+        juce::ColourGradient vignette (juce::Colours::transparentBlack,
+                                       bounds.getCentreX(),
+                                       bounds.getCentreY(),
+                                       black (0x8C),
+                                       bounds.getX(),
+                                       bounds.getY(),
+                                       true);
         vignette.addColour (0.6, juce::Colours::transparentBlack);
         g.setGradientFill (vignette);
         g.fillRect (bounds);
@@ -68,16 +78,22 @@ void paintRecessedWell (juce::Graphics& g, juce::Rectangle<float> bounds, float 
     clip.addRoundedRectangle (bounds, cornerSize);
     g.reduceClipRegion (clip);
 
-    g.setGradientFill (juce::ColourGradient (black (0x99), bounds.getX(), bounds.getY(), juce::Colours::transparentBlack,
-                                             bounds.getCentreX(), bounds.getCentreY(), true));
+    g.setGradientFill (juce::ColourGradient (black (0x99),
+                                             bounds.getX(),
+                                             bounds.getY(),
+                                             juce::Colours::transparentBlack,
+                                             bounds.getCentreX(),
+                                             bounds.getCentreY(),
+                                             true));
     g.fillRect (bounds);
 
     g.setColour (black (0x80));
     g.drawRoundedRectangle (reducedNotBelowZero (bounds, 0.5f), cornerSize, 1.4f);
 
     const float left = bounds.getX(), top = bounds.getY(), right = bounds.getRight(), bottom = bounds.getBottom();
-    const std::pair<float, juce::uint8> rows[] = { { 1.0f / 6.0f, 0x0B }, { 1.0f / 3.0f, 0x0B }, { 0.5f, 0x1A },
-                                                   { 2.0f / 3.0f, 0x0B }, { 5.0f / 6.0f, 0x0B } };
+    const std::pair<float, juce::uint8> rows[] = {
+        { 1.0f / 6.0f, 0x0B }, { 1.0f / 3.0f, 0x0B }, { 0.5f, 0x1A }, { 2.0f / 3.0f, 0x0B }, { 5.0f / 6.0f, 0x0B }
+    };
     for (const auto& [k, alpha] : rows)
         if (right > left)
         {
@@ -98,8 +114,13 @@ void paintScrew (juce::Graphics& g, juce::Point<float> centre, float r, int inde
     g.setColour (black (0x99));
     fillCircle (g, centre.translated (0.0f, 1.0f), r + 1.0f);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF8A90A3), centre.x - 0.5f * r, centre.y - 0.5f * r,
-                                             juce::Colour (0xFF1D2029), centre.x + 0.7f * r, centre.y + 0.7f * r, true));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF8A90A3),
+                                             centre.x - 0.5f * r,
+                                             centre.y - 0.5f * r,
+                                             juce::Colour (0xFF1D2029),
+                                             centre.x + 0.7f * r,
+                                             centre.y + 0.7f * r,
+                                             true));
     fillCircle (g, centre, r);
     g.setColour (black (0x8C));
     g.drawEllipse (centre.x - r, centre.y - r, 2.0f * r, 2.0f * r, 0.8f);
@@ -127,7 +148,8 @@ void paintLED (juce::Graphics& g, juce::Point<float> centre, float r, juce::Colo
 
     if (lvl > 0.02f)
     {
-        g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.45f * lvl), cx, cy, colour.withAlpha (0.0f), cx + 3.2f * r, cy, true));
+        g.setGradientFill (
+            juce::ColourGradient (colour.withAlpha (0.45f * lvl), cx, cy, colour.withAlpha (0.0f), cx + 3.2f * r, cy, true));
         fillCircle (g, centre, 3.2f * r);
     }
 
@@ -194,7 +216,8 @@ juce::Image createSprayWordmark (const juce::String& text,
     g.fillPath (outline, juce::AffineTransform::translation (1.5f, 2.0f));
 
     const auto box = outline.getBounds();
-    g.setGradientFill (juce::ColourGradient (colour.brighter (0.12f), 0.0f, box.getY(), colour.darker (0.1f), 0.0f, box.getBottom(), false));
+    g.setGradientFill (
+        juce::ColourGradient (colour.brighter (0.12f), 0.0f, box.getY(), colour.darker (0.1f), 0.0f, box.getBottom(), false));
     g.fillPath (outline);
 
     // Grain: a candidate outside the letters takes no further numbers.
@@ -202,7 +225,7 @@ juce::Image createSprayWordmark (const juce::String& text,
     {
         const float x = box.getX() + box.getWidth() * random.nextFloat();
         const float y = box.getY() + box.getHeight() * random.nextFloat();
-        if (! outline.contains (x, y))
+        if (!outline.contains (x, y))
             continue;
         const float alpha = 0.1f + 0.22f * random.nextFloat();
         const float radius = 0.3f + 0.9f * random.nextFloat();

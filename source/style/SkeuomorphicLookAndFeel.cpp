@@ -12,10 +12,7 @@ juce::Rectangle<float> reducedNotBelowZero (juce::Rectangle<float> r, float d)
     return r.reduced (std::min (d, r.getWidth() * 0.5f), std::min (d, r.getHeight() * 0.5f));
 }
 
-juce::Colour multipliedAlpha (juce::Colour c, float factor)
-{
-    return c.withMultipliedAlpha (factor);
-}
+juce::Colour multipliedAlpha (juce::Colour c, float factor) { return c.withMultipliedAlpha (factor); }
 } // namespace
 
 SkeuomorphicLookAndFeel::SkeuomorphicLookAndFeel()
@@ -66,14 +63,19 @@ juce::Colour SkeuomorphicLookAndFeel::captionOn (juce::Colour lit)
     return brightness > 0.62f ? Theme::background : juce::Colours::white;
 }
 
-void SkeuomorphicLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
-                                                    bool highlighted, bool down)
+void SkeuomorphicLookAndFeel::drawButtonBackground (
+    juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour, bool highlighted, bool down)
 {
     const auto r = reducedNotBelowZero (button.getLocalBounds().toFloat(), 0.5f);
     const bool on = button.getToggleState();
     const auto base = on ? backgroundColour : Theme::panelLight;
-    g.setGradientFill (juce::ColourGradient (down ? base : base.brighter (0.15f), 0.0f, r.getY(),
-                                             down ? base.darker (0.1f) : base.darker (0.25f), 0.0f, r.getBottom(), false));
+    g.setGradientFill (juce::ColourGradient (down ? base : base.brighter (0.15f),
+                                             0.0f,
+                                             r.getY(),
+                                             down ? base.darker (0.1f) : base.darker (0.25f),
+                                             0.0f,
+                                             r.getBottom(),
+                                             false));
     g.fillRoundedRectangle (r, corner);
     g.setColour ((on ? Theme::accent.brighter (0.4f) : Theme::textDim).withAlpha (highlighted ? 0.9f : 0.5f));
     g.drawRoundedRectangle (reducedNotBelowZero (r, 0.5f), corner, 1.0f);
@@ -94,8 +96,9 @@ void SkeuomorphicLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleB
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.setOpacity (enabled ? 1.0f : 0.45f);
-        g.setGradientFill (on ? juce::ColourGradient (lit.brighter (0.15f), 0.0f, r.getY(), lit.darker (0.2f), 0.0f, r.getBottom(), false)
-                              : juce::ColourGradient (Theme::panelLight, 0.0f, r.getY(), Theme::background, 0.0f, r.getBottom(), false));
+        g.setGradientFill (
+            on ? juce::ColourGradient (lit.brighter (0.15f), 0.0f, r.getY(), lit.darker (0.2f), 0.0f, r.getBottom(), false)
+               : juce::ColourGradient (Theme::panelLight, 0.0f, r.getY(), Theme::background, 0.0f, r.getBottom(), false));
         g.fillRoundedRectangle (r, corner);
     }
 
@@ -119,15 +122,20 @@ juce::Font SkeuomorphicLookAndFeel::getAlertWindowTitleFont() { return AppFonts:
 juce::Font SkeuomorphicLookAndFeel::getAlertWindowMessageFont() { return AppFonts::ui (15.0f); }
 juce::Font SkeuomorphicLookAndFeel::getPopupMenuFont() { return AppFonts::ui (15.0f); }
 
-void SkeuomorphicLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int,
-                                            juce::ComboBox& box)
+void SkeuomorphicLookAndFeel::drawComboBox (
+    juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int, juce::ComboBox& box)
 {
     const auto r = reducedNotBelowZero (juce::Rectangle<float> (0.0f, 0.0f, (float) width, (float) height), 0.5f);
     const bool enabled = box.isEnabled();
     g.setColour (Theme::background);
     g.fillRoundedRectangle (r, corner);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha ((juce::uint8) 0x8C), 0.0f, r.getY(),
-                                             juce::Colours::transparentBlack, 0.0f, r.getCentreY(), false));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha ((juce::uint8) 0x8C),
+                                             0.0f,
+                                             r.getY(),
+                                             juce::Colours::transparentBlack,
+                                             0.0f,
+                                             r.getCentreY(),
+                                             false));
     g.fillRoundedRectangle (r, corner);
     g.setColour (Theme::accent.withAlpha ((isButtonDown ? 0.9f : 0.4f) * (enabled ? 1.0f : 0.5f)));
     g.drawRoundedRectangle (r, corner, 1.0f);
@@ -161,8 +169,15 @@ juce::Font SkeuomorphicLookAndFeel::getLabelFont (juce::Label& label)
     return label.getFont().isBold() ? AppFonts::heading (height) : AppFonts::ui (height);
 }
 
-void SkeuomorphicLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                                float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+void SkeuomorphicLookAndFeel::drawLinearSlider (juce::Graphics& g,
+                                                int x,
+                                                int y,
+                                                int width,
+                                                int height,
+                                                float sliderPos,
+                                                float minSliderPos,
+                                                float maxSliderPos,
+                                                juce::Slider::SliderStyle style,
                                                 juce::Slider& slider)
 {
     if (style != juce::Slider::LinearBar)
@@ -189,8 +204,8 @@ void SkeuomorphicLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y,
     g.drawText (slider.getTextFromValue (slider.getValue()), r, juce::Justification::centred, true);
 }
 
-void SkeuomorphicLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                                float a0, float a1, juce::Slider& slider)
+void SkeuomorphicLookAndFeel::drawRotarySlider (
+    juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float a0, float a1, juce::Slider& slider)
 {
     // The drop shadow of a large knob would reach below the knob's box: everything stays inside it.
     const juce::Graphics::ScopedSaveState state (g);
@@ -219,8 +234,13 @@ void SkeuomorphicLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y,
     g.strokePath (value, arcStroke);
 
     const float K = R - 1.1f * T;
-    g.setGradientFill (juce::ColourGradient (Theme::panelLight.brighter (0.35f), C.x - 0.4f * K, C.y - 0.4f * K,
-                                             Theme::panel.darker (0.5f), C.x + 0.5f * K, C.y + 0.5f * K, true));
+    g.setGradientFill (juce::ColourGradient (Theme::panelLight.brighter (0.35f),
+                                             C.x - 0.4f * K,
+                                             C.y - 0.4f * K,
+                                             Theme::panel.darker (0.5f),
+                                             C.x + 0.5f * K,
+                                             C.y + 0.5f * K,
+                                             true));
     g.fillEllipse (C.x - K, C.y - K, 2.0f * K, 2.0f * K);
 
     if (K > 14.0f)
@@ -229,7 +249,11 @@ void SkeuomorphicLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y,
         for (int i = 0; i < 28; ++i)
         {
             const float t = juce::MathConstants<float>::twoPi * (float) i / 28.0f;
-            g.drawLine (C.x + 0.9f * K * std::sin (t), C.y - 0.9f * K * std::cos (t), C.x + K * std::sin (t), C.y - K * std::cos (t), 1.0f);
+            g.drawLine (C.x + 0.9f * K * std::sin (t),
+                        C.y - 0.9f * K * std::cos (t),
+                        C.x + K * std::sin (t),
+                        C.y - K * std::cos (t),
+                        1.0f);
         }
     }
 
@@ -237,8 +261,13 @@ void SkeuomorphicLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y,
     g.drawEllipse (C.x - K, C.y - K, 2.0f * K, 2.0f * K, std::max (0.06f * K, 1.4f));
 
     const juce::Point<float> H (C.x - 0.35f * K, C.y - 0.4f * K);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 0x4C), H.x, H.y,
-                                             juce::Colours::white.withAlpha ((juce::uint8) 0), H.x + 0.55f * K, H.y + 0.55f * K, true));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha ((juce::uint8) 0x4C),
+                                             H.x,
+                                             H.y,
+                                             juce::Colours::white.withAlpha ((juce::uint8) 0),
+                                             H.x + 0.55f * K,
+                                             H.y + 0.55f * K,
+                                             true));
     g.fillEllipse (H.x - 0.55f * K, H.y - 0.55f * K, 1.1f * K, 1.1f * K);
 
     const float L = 0.88f * K, P = std::max (0.2f * K, 3.0f);
@@ -292,13 +321,16 @@ juce::TextLayout layoutTooltip (const juce::String& text, juce::Colour colour)
 }
 } // namespace
 
-juce::Rectangle<int> SkeuomorphicLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+juce::Rectangle<int> SkeuomorphicLookAndFeel::getTooltipBounds (const juce::String& tipText,
+                                                                juce::Point<int> screenPos,
                                                                 juce::Rectangle<int> parentArea)
 {
     const auto layout = layoutTooltip (tipText, juce::Colours::black);
     const int w = (int) (layout.getWidth() + 14.0f), h = (int) (layout.getHeight() + 6.0f);
     return juce::Rectangle<int> (screenPos.x > parentArea.getCentreX() ? screenPos.x - (w + 12) : screenPos.x + 24,
-                                 screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6, w, h)
+                                 screenPos.y > parentArea.getCentreY() ? screenPos.y - (h + 6) : screenPos.y + 6,
+                                 w,
+                                 h)
         .constrainedWithin (parentArea);
 }
 
@@ -307,5 +339,6 @@ void SkeuomorphicLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String
     g.fillAll (findColour (juce::TooltipWindow::backgroundColourId));
     g.setColour (findColour (juce::TooltipWindow::outlineColourId));
     g.drawRect (0, 0, width, height, 1);
-    layoutTooltip (text, findColour (juce::TooltipWindow::textColourId)).draw (g, juce::Rectangle<float> ((float) width, (float) height));
+    layoutTooltip (text, findColour (juce::TooltipWindow::textColourId))
+        .draw (g, juce::Rectangle<float> ((float) width, (float) height));
 }

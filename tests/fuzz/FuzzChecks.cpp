@@ -7,10 +7,7 @@ constexpr int blockSize = 256;
 constexpr float outputBound = 64.0f;
 } // namespace
 
-FuzzChecks::FuzzChecks() : buffer (2, blockSize)
-{
-    processor.prepareToPlay (48000.0, blockSize);
-}
+FuzzChecks::FuzzChecks() : buffer (2, blockSize) { processor.prepareToPlay (48000.0, blockSize); }
 
 std::vector<float> FuzzChecks::parameterValues() const
 {
@@ -24,7 +21,7 @@ juce::String FuzzChecks::describeDifference (const std::vector<float>& expected,
 {
     const auto& parameters = processor.getParameters();
     for (size_t i = 0; i < expected.size(); ++i)
-        if (! (expected[i] == actual[i]))
+        if (!(expected[i] == actual[i]))
             return parameters[(int) i]->getName (32) + " " + juce::String (expected[i]) + " became " + juce::String (actual[i]);
     return {};
 }
@@ -32,8 +29,8 @@ juce::String FuzzChecks::describeDifference (const std::vector<float>& expected,
 juce::StringArray FuzzChecks::userFolderContents() const
 {
     juce::StringArray names;
-    for (const auto& entry : juce::RangedDirectoryIterator (processor.getUserPresetsDirectory(), false, "*",
-                                                            juce::File::findFilesAndDirectories))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (processor.getUserPresetsDirectory(), false, "*", juce::File::findFilesAndDirectories))
         names.add (entry.getFile().getFileName());
     names.sort (false);
     return names;
@@ -46,7 +43,7 @@ juce::String FuzzChecks::checkParametersAndAudio()
     for (auto* parameter : processor.getParameters())
     {
         const auto value = parameter->getValue();
-        if (! std::isfinite (value) || value < 0.0f || value > 1.0f)
+        if (!std::isfinite (value) || value < 0.0f || value > 1.0f)
             return "parameter " + parameter->getName (32) + " holds " + juce::String (value);
     }
 
@@ -65,7 +62,7 @@ juce::String FuzzChecks::checkParametersAndAudio()
     processor.processBlock (buffer, midi);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < blockSize; ++i)
-            if (const auto y = buffer.getSample (ch, i); ! std::isfinite (y) || std::abs (y) > outputBound)
+            if (const auto y = buffer.getSample (ch, i); !std::isfinite (y) || std::abs (y) > outputBound)
                 return "output sample " + juce::String (y);
     return {};
 }
@@ -81,13 +78,13 @@ juce::String FuzzChecks::checkPresetFile (const uint8_t* data, size_t size)
 {
     processor.applyPreset ({});
     const auto file = presetFile.getFile();
-    if (! file.replaceWithData (data, size))
+    if (!file.replaceWithData (data, size))
         return "could not write the input file";
 
     const auto folderBefore = userFolderContents();
     const auto valuesBefore = parameterValues();
     juce::String name;
-    if (! processor.importPresetFile (file, name))
+    if (!processor.importPresetFile (file, name))
     {
         if (const auto difference = describeDifference (valuesBefore, parameterValues()); difference.isNotEmpty())
             return "a refused file changed the parameters: " + difference;
@@ -102,7 +99,7 @@ juce::String FuzzChecks::checkPresetFile (const uint8_t* data, size_t size)
     if (std::find (names.begin(), names.end(), name) == names.end())
         return "the imported preset \"" + name + "\" is not listed";
     processor.applyPreset ({});
-    if (! processor.loadUserPreset (name))
+    if (!processor.loadUserPreset (name))
         return "the imported preset \"" + name + "\" does not load";
     if (const auto difference = describeDifference (imported, parameterValues()); difference.isNotEmpty())
         return "the imported copy loads other values than the file: " + difference;

@@ -29,5 +29,5 @@ private:
 
     TessalAudioProcessor processor;
     juce::AudioBuffer<float> buffer;
-    juce::TemporaryFile presetFile { ".tspreset" };
+    juce::TemporaryFile presetFile{ ".tspreset" };
 };

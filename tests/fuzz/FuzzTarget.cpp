@@ -33,11 +33,11 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-   #if TESSAL_FUZZ_PRESET_FILE
+#if TESSAL_FUZZ_PRESET_FILE
     const auto failure = session->checks.checkPresetFile (data, size);
-   #else
+#else
     const auto failure = session->checks.checkStateBlock (data, size);
-   #endif
+#endif
     if (failure.isNotEmpty())
     {
         std::fprintf (stderr, "TESSAL check failed: %s\n", failure.toRawUTF8());

@@ -21,7 +21,7 @@ int main (int argc, char** argv)
 
     TemporaryHome home;
     TessalAudioProcessor processor;
-    std::vector<FactoryPreset> seeds { FactoryPreset { "Defaults", {}, {} } };
+    std::vector<FactoryPreset> seeds{ FactoryPreset{ "Defaults", {}, {} } };
     for (size_t i = 0; i < processor.factoryPresets.size(); i += 6)
         seeds.push_back (processor.factoryPresets[i]);
 
@@ -34,7 +34,7 @@ int main (int argc, char** argv)
         processor.getStateInformation (state);
         stateFolder.getChildFile (name + ".state").replaceWithData (state.getData(), state.getSize());
 
-        if (! processor.saveUserPreset (preset.name))
+        if (!processor.saveUserPreset (preset.name))
             return 1;
         processor.getUserPresetFile (preset.name).copyFileTo (presetFolder.getChildFile (name + ".tspreset"));
     }

@@ -9,7 +9,9 @@ juce::AudioBuffer<float> makeDemoPhrase (double sampleRate)
         double startSeconds, lengthSeconds, hz;
     };
     // A falling phrase and a held last note: A4, G4, E4, D4, then C4.
-    const Note notes[] = { { 0.0, 0.45, 440.0 }, { 0.5, 0.45, 392.0 }, { 1.0, 0.45, 329.63 }, { 1.5, 0.45, 293.66 }, { 2.0, 1.0, 261.63 } };
+    const Note notes[] = {
+        { 0.0, 0.45, 440.0 }, { 0.5, 0.45, 392.0 }, { 1.0, 0.45, 329.63 }, { 1.5, 0.45, 293.66 }, { 2.0, 1.0, 261.63 }
+    };
     const double totalSeconds = 5.0;
 
     juce::AudioBuffer<float> phrase (2, static_cast<int> (totalSeconds * sampleRate));
@@ -22,7 +24,8 @@ juce::AudioBuffer<float> makeDemoPhrase (double sampleRate)
         for (int i = 0; i < length && start + i < phrase.getNumSamples(); ++i)
         {
             const double t = i / sampleRate;
-            const double vibrato = 1.0 + 0.006 * std::sin (2.0 * juce::MathConstants<double>::pi * 5.5 * t) * std::min (t / 0.2, 1.0);
+            const double vibrato =
+                1.0 + 0.006 * std::sin (2.0 * juce::MathConstants<double>::pi * 5.5 * t) * std::min (t / 0.2, 1.0);
             phase += 2.0 * juce::MathConstants<double>::pi * note.hz * vibrato / sampleRate;
             double voice = 0.0;
             for (int h = 1; h <= 12; ++h)

@@ -11,7 +11,7 @@ bool readableText (juce::RangedAudioParameter& parameter, const juce::String& te
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
         return choice->choices.contains (text, true);
     if (dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr)
-        return juce::StringArray { "on", "off", "true", "false", "yes", "no", "1", "0" }.contains (text.toLowerCase());
+        return juce::StringArray{ "on", "off", "true", "false", "yes", "no", "1", "0" }.contains (text.toLowerCase());
 
     const auto id = parameter.getParameterID();
     if (text.equalsIgnoreCase ("off") && (id == "damping" || id == "lowCut" || id == "highCut"))
@@ -54,14 +54,14 @@ int distance (const juce::String& a, const juce::String& b)
         for (int j = 1; j <= b.length(); ++j)
         {
             const int above = row[(size_t) j];
-            const bool same = juce::CharacterFunctions::toLowerCase (a[i - 1]) == juce::CharacterFunctions::toLowerCase (b[j - 1]);
+            const bool same =
+                juce::CharacterFunctions::toLowerCase (a[i - 1]) == juce::CharacterFunctions::toLowerCase (b[j - 1]);
             row[(size_t) j] = std::min ({ above + 1, row[(size_t) j - 1] + 1, diagonal + (same ? 0 : 1) });
             diagonal = above;
         }
     }
     return row.back();
 }
-
 
 // An editor opened afterwards shows the preset in its bar, as if it had been chosen there.
 void showInPresetBar (TessalAudioProcessor& processor, const juce::String& bank, const juce::String& name)
@@ -78,8 +78,8 @@ void applyPresetByName (TessalAudioProcessor& processor, const juce::String& nam
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
         FactoryPreset preset;
-        if (! processor.readPresetFile (file, preset))
-            throw ToolFailure { "'" + file.getFullPathName() + "' is not a TESSAL preset" };
+        if (!processor.readPresetFile (file, preset))
+            throw ToolFailure{ "'" + file.getFullPathName() + "' is not a TESSAL preset" };
         processor.applyPreset (preset);
         return;
     }
@@ -101,24 +101,26 @@ void applyPresetByName (TessalAudioProcessor& processor, const juce::String& nam
         known.add (preset.name);
     for (const auto& user : processor.getUserPresetNames())
         known.add (user);
-    std::stable_sort (known.begin(), known.end(), [&] (const juce::String& a, const juce::String& b) { return distance (name, a) < distance (name, b); });
+    std::stable_sort (known.begin(),
+                      known.end(),
+                      [&] (const juce::String& a, const juce::String& b) { return distance (name, a) < distance (name, b); });
     known.removeRange (3, known.size());
-    throw ToolFailure { "no preset called '" + name + "'; closest: \"" + known.joinIntoString ("\", \"") + "\"" };
+    throw ToolFailure{ "no preset called '" + name + "'; closest: \"" + known.joinIntoString ("\", \"") + "\"" };
 }
 
 void applyParameterText (TessalAudioProcessor& processor, const juce::String& name, const juce::String& text)
 {
     auto* parameter = findParameter (processor, name.trim());
     if (parameter == nullptr)
-        throw ToolFailure { "unknown parameter '" + name.trim() + "' (see --list-params)" };
+        throw ToolFailure{ "unknown parameter '" + name.trim() + "' (see --list-params)" };
     const auto trimmed = text.trim();
-    if (! readableText (*parameter, trimmed))
-        throw ToolFailure { "'" + trimmed + "' is not a value for " + parameter->getParameterID() };
+    if (!readableText (*parameter, trimmed))
+        throw ToolFailure{ "'" + trimmed + "' is not a value for " + parameter->getParameterID() };
     parameter->setValueNotifyingHost (parameter->getValueForText (canonicalText (*parameter, trimmed)));
 }
 
-int runTool (int argc, char** argv, const char* toolName, const char* usage,
-             const std::function<int (const juce::StringArray&)>& body)
+int runTool (
+    int argc, char** argv, const char* toolName, const char* usage, const std::function<int (const juce::StringArray&)>& body)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;

@@ -16,8 +16,8 @@ struct ToolFailure
 // A tool's entry point: runs the body on the arguments inside JUCE's GUI initialiser. -h or
 // --help prints the usage to stdout, --version the tool's name and version; both give 0. A
 // ToolFailure prints "<tool>: message" (and the usage, when asked) to stderr and gives 1.
-int runTool (int argc, char** argv, const char* toolName, const char* usage,
-             const std::function<int (const juce::StringArray&)>& body);
+int runTool (
+    int argc, char** argv, const char* toolName, const char* usage, const std::function<int (const juce::StringArray&)>& body);
 
 // A factory preset, a user preset, or the path of a .tspreset file.
 void applyPresetByName (TessalAudioProcessor& processor, const juce::String& name);

@@ -18,7 +18,7 @@ bool save (juce::Component& component, int width, int height, const juce::File& 
     const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 2.0f);
     file.deleteFile();
     juce::FileOutputStream stream (file);
-    return ! stream.failedToOpen() && juce::PNGImageFormat().writeImageToStream (image, stream);
+    return !stream.failedToOpen() && juce::PNGImageFormat().writeImageToStream (image, stream);
 }
 
 SmartHarmonicFilter::Snapshot sampleSnapshot()

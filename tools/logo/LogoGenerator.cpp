@@ -41,10 +41,12 @@ int main (int argc, char** argv)
         {
             const float x = 60.0f + 480.0f * (float) i / 200.0f;
             const float envelope = std::sin (juce::MathConstants<float>::pi * (float) i / 200.0f);
-            const float y = centre.y + 34.0f * envelope * std::sin (juce::MathConstants<float>::twoPi * 3.0f * (float) i / 200.0f);
+            const float y =
+                centre.y + 34.0f * envelope * std::sin (juce::MathConstants<float>::twoPi * 3.0f * (float) i / 200.0f);
             i == 0 ? wave.startNewSubPath (x, y) : wave.lineTo (x, y);
         }
-        juce::ColourGradient waveFill (Theme::cyan.withAlpha (0.0f), 60.0f, 0.0f, Theme::cyan.withAlpha (0.0f), 540.0f, 0.0f, false);
+        juce::ColourGradient waveFill (
+            Theme::cyan.withAlpha (0.0f), 60.0f, 0.0f, Theme::cyan.withAlpha (0.0f), 540.0f, 0.0f, false);
         waveFill.addColour (0.5, Theme::cyan);
         g.setGradientFill (waveFill);
         g.strokePath (wave, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
@@ -54,7 +56,7 @@ int main (int argc, char** argv)
     output.deleteFile();
     juce::FileOutputStream stream (output);
     juce::PNGImageFormat png;
-    if (stream.failedToOpen() || ! png.writeImageToStream (logo, stream))
+    if (stream.failedToOpen() || !png.writeImageToStream (logo, stream))
     {
         std::fprintf (stderr, "tessal-logo: cannot write %s\n", argv[1]);
         return 1;

@@ -15,25 +15,24 @@
 
 namespace
 {
-const char* const usage =
-    "usage: tessal-render [options] INPUT OUTPUT\n"
-    "       tessal-render [options] -o DIRECTORY INPUT...\n"
-    "       tessal-render [options] --impulse OUTPUT\n"
-    "       tessal-render [options] --demo DIRECTORY\n"
-    "       tessal-render --list-params | --list-presets | --help | --version\n"
-    "Runs audio through TESSAL, block by block as a host would. INPUT is any file libsndfile reads\n"
-    "(WAV, FLAC, Ogg/Vorbis, AIFF, MP3...); OUTPUT is WAV, FLAC or AIFF, by its extension.\n"
-    "options:\n"
-    "  --preset NAME    start from a factory or user preset, or a .tspreset file (before any --set)\n"
-    "  --set ID=TEXT    set a parameter, by ID or name, from its text, e.g. --set decay=5s\n"
-    "                   --set type=Room (repeatable)\n"
-    "  -o DIRECTORY     write each INPUT there, under its own name (as .wav when its format\n"
-    "                   cannot be written)\n"
-    "  --bits 16|24|32f sample type written (default 32f for WAV and AIFF, 24 for FLAC)\n"
-    "  --rate HZ        sample rate for --impulse and --demo (default 48000)\n"
-    "  --block N        host block size (default 512)\n"
-    "  --tail SECONDS   time rendered after the input (default: the plug-in's reported tail)\n"
-    "  -h, --help       this text;  --version  the version\n";
+const char* const usage = "usage: tessal-render [options] INPUT OUTPUT\n"
+                          "       tessal-render [options] -o DIRECTORY INPUT...\n"
+                          "       tessal-render [options] --impulse OUTPUT\n"
+                          "       tessal-render [options] --demo DIRECTORY\n"
+                          "       tessal-render --list-params | --list-presets | --help | --version\n"
+                          "Runs audio through TESSAL, block by block as a host would. INPUT is any file libsndfile reads\n"
+                          "(WAV, FLAC, Ogg/Vorbis, AIFF, MP3...); OUTPUT is WAV, FLAC or AIFF, by its extension.\n"
+                          "options:\n"
+                          "  --preset NAME    start from a factory or user preset, or a .tspreset file (before any --set)\n"
+                          "  --set ID=TEXT    set a parameter, by ID or name, from its text, e.g. --set decay=5s\n"
+                          "                   --set type=Room (repeatable)\n"
+                          "  -o DIRECTORY     write each INPUT there, under its own name (as .wav when its format\n"
+                          "                   cannot be written)\n"
+                          "  --bits 16|24|32f sample type written (default 32f for WAV and AIFF, 24 for FLAC)\n"
+                          "  --rate HZ        sample rate for --impulse and --demo (default 48000)\n"
+                          "  --block N        host block size (default 512)\n"
+                          "  --tail SECONDS   time rendered after the input (default: the plug-in's reported tail)\n"
+                          "  -h, --help       this text;  --version  the version\n";
 
 using Failure = ToolFailure;
 
@@ -54,8 +53,8 @@ struct Options
 double parseNumberOption (const juce::String& name, const juce::String& text, double minimum)
 {
     const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.eE+-") || trimmed.getDoubleValue() < minimum)
-        throw Failure { name + " needs a number of at least " + juce::String (minimum) + ", not '" + text + "'" };
+    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789.eE+-") || trimmed.getDoubleValue() < minimum)
+        throw Failure{ name + " needs a number of at least " + juce::String (minimum) + ", not '" + text + "'" };
     return trimmed.getDoubleValue();
 }
 
@@ -68,16 +67,16 @@ Options parseOptions (const juce::StringArray& args)
         const auto value = [&]() -> juce::String
         {
             if (i + 1 >= args.size())
-                throw Failure { arg + " needs a value" };
+                throw Failure{ arg + " needs a value" };
             return args[++i];
         };
         if (arg == "--set")
         {
             const auto assignment = value();
-            if (! assignment.containsChar ('='))
-                throw Failure { "--set needs ID=TEXT, not '" + assignment + "'" };
+            if (!assignment.containsChar ('='))
+                throw Failure{ "--set needs ID=TEXT, not '" + assignment + "'" };
             const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
-            if (! options.settingOrder.contains (id))
+            if (!options.settingOrder.contains (id))
                 options.settingOrder.add (id);
             options.settings.set (id, assignment.fromFirstOccurrenceOf ("=", false, false));
         }
@@ -98,15 +97,15 @@ Options parseOptions (const juce::StringArray& args)
         else if (arg == "--bits")
         {
             options.bits = value().trim();
-            if (! juce::StringArray { "16", "24", "32f" }.contains (*options.bits))
-                throw Failure { "--bits takes 16, 24 or 32f, not '" + *options.bits + "'" };
+            if (!juce::StringArray{ "16", "24", "32f" }.contains (*options.bits))
+                throw Failure{ "--bits takes 16, 24 or 32f, not '" + *options.bits + "'" };
         }
         else if (arg == "--demo")
             options.demo = true;
         else if (arg == "--list-params")
             options.listParams = true;
         else if (arg.startsWith ("-") && arg != "-")
-            throw Failure { "unknown option '" + arg + "'" };
+            throw Failure{ "unknown option '" + arg + "'" };
         else
             options.files.add (arg);
     }
@@ -114,10 +113,10 @@ Options parseOptions (const juce::StringArray& args)
     const bool listing = options.listParams || options.listPresets;
     const bool batch = options.outputDirectory.isNotEmpty();
     const bool filesFit = listing ? options.files.isEmpty()
-                          : batch ? ! options.files.isEmpty() && ! options.impulse && ! options.demo
+                          : batch ? !options.files.isEmpty() && !options.impulse && !options.demo
                                   : options.files.size() == ((options.impulse || options.demo) ? 1 : 2);
-    if (! filesFit || (options.impulse && options.demo))
-        throw Failure { "wrong arguments; see the usage below", true };
+    if (!filesFit || (options.impulse && options.demo))
+        throw Failure{ "wrong arguments; see the usage below", true };
     return options;
 }
 
@@ -165,12 +164,16 @@ public:
 
     void update (double fraction)
     {
-        if (! terminal || juce::Time::getMillisecondCounterHiRes() - started < 1000.0)
+        if (!terminal || juce::Time::getMillisecondCounterHiRes() - started < 1000.0)
             return;
         shown = true;
         const int filled = static_cast<int> (fraction * 40.0);
-        std::fprintf (stderr, "\r%s [%s%s] %3d%%", label.toRawUTF8(), std::string ((size_t) filled, '#').c_str(),
-                      std::string ((size_t) (40 - filled), ' ').c_str(), static_cast<int> (fraction * 100.0));
+        std::fprintf (stderr,
+                      "\r%s [%s%s] %3d%%",
+                      label.toRawUTF8(),
+                      std::string ((size_t) filled, '#').c_str(),
+                      std::string ((size_t) (40 - filled), ' ').c_str(),
+                      static_cast<int> (fraction * 100.0));
     }
 
     ~Progress()
@@ -188,7 +191,10 @@ private:
 Audio render (TessalAudioProcessor& processor, const Audio& input, const Options& options, const juce::String& label)
 {
     Progress progress (label);
-    return renderOffline (processor, input, options.blockSize, options.tailSeconds.value_or (processor.getTailLengthSeconds()),
+    return renderOffline (processor,
+                          input,
+                          options.blockSize,
+                          options.tailSeconds.value_or (processor.getTailLengthSeconds()),
                           [&progress] (double done) { progress.update (done); });
 }
 
@@ -197,14 +203,18 @@ void report (const juce::File& file, const Audio& audio, const OutputFormat& for
 {
     const float peak = audio.buffer.getMagnitude (0, audio.buffer.getNumSamples());
     const auto level = peak > 0.0f ? juce::String (juce::Decibels::gainToDecibels (peak), 1) + " dBFS" : juce::String ("silent");
-    std::printf ("%s: %s, %g Hz, %.2f s, peak %s\n", file.getFullPathName().toRawUTF8(), format.description.toRawUTF8(), audio.rate,
-                 audio.buffer.getNumSamples() / audio.rate, level.toRawUTF8());
+    std::printf ("%s: %s, %g Hz, %.2f s, peak %s\n",
+                 file.getFullPathName().toRawUTF8(),
+                 format.description.toRawUTF8(),
+                 audio.rate,
+                 audio.buffer.getNumSamples() / audio.rate,
+                 level.toRawUTF8());
 }
 
 void renderFile (TessalAudioProcessor& processor, const juce::File& inputFile, const juce::File& output, const Options& options)
 {
     if (inputFile == output || (output.exists() && inputFile.getLinkedTarget() == output.getLinkedTarget()))
-        throw Failure { "OUTPUT must not be the INPUT file" };
+        throw Failure{ "OUTPUT must not be the INPUT file" };
     const auto format = outputFormatFor (output, options.bits);
     const auto wet = render (processor, readAudioFile (inputFile), options, inputFile.getFileName());
     writeAudioFile (output, wet, format);
@@ -231,29 +241,31 @@ int run (const juce::StringArray& args)
     if (options.demo)
     {
         const auto directory = here.getChildFile (options.files[0]);
-        if (! directory.createDirectory())
-            throw Failure { "cannot create '" + directory.getFullPathName() + "'" };
-        const Audio dry { makeDemoPhrase (options.rate), options.rate };
+        if (!directory.createDirectory())
+            throw Failure{ "cannot create '" + directory.getFullPathName() + "'" };
+        const Audio dry{ makeDemoPhrase (options.rate), options.rate };
         const auto dryFile = directory.getChildFile ("tessal-demo-dry.wav");
         const auto wetFile = directory.getChildFile ("tessal-demo-wet.wav");
         const auto format = outputFormatFor (wetFile, options.bits);
         writeAudioFile (dryFile, dry, format);
         const auto wet = render (processor, dry, options, "demo");
         writeAudioFile (wetFile, wet, format);
-        std::printf ("Demo phrase: %s\nThrough TESSAL: %s\n", dryFile.getFullPathName().toRawUTF8(), wetFile.getFullPathName().toRawUTF8());
+        std::printf ("Demo phrase: %s\nThrough TESSAL: %s\n",
+                     dryFile.getFullPathName().toRawUTF8(),
+                     wetFile.getFullPathName().toRawUTF8());
         return 0;
     }
 
     if (options.outputDirectory.isNotEmpty())
     {
         const auto directory = here.getChildFile (options.outputDirectory);
-        if (! directory.createDirectory())
-            throw Failure { "cannot create '" + directory.getFullPathName() + "'" };
+        if (!directory.createDirectory())
+            throw Failure{ "cannot create '" + directory.getFullPathName() + "'" };
         for (const auto& name : options.files)
         {
             const auto inputFile = here.getChildFile (name);
-            const auto output = directory.getChildFile (isWritableExtension (inputFile) ? inputFile.getFileName()
-                                                                                        : inputFile.getFileNameWithoutExtension() + ".wav");
+            const auto output = directory.getChildFile (
+                isWritableExtension (inputFile) ? inputFile.getFileName() : inputFile.getFileNameWithoutExtension() + ".wav");
             renderFile (processor, inputFile, output, options);
         }
         return 0;
@@ -278,7 +290,4 @@ int run (const juce::StringArray& args)
 }
 } // namespace
 
-int main (int argc, char** argv)
-{
-    return runTool (argc, argv, "tessal-render", usage, run);
-}
+int main (int argc, char** argv) { return runTool (argc, argv, "tessal-render", usage, run); }

@@ -56,7 +56,7 @@ int run (const juce::StringArray& args)
         const auto value = [&]
         {
             if (i + 1 >= args.size())
-                throw ToolFailure { arg + " needs a value", true };
+                throw ToolFailure{ arg + " needs a value", true };
             return args[++i];
         };
         if (arg == "--zoom")
@@ -70,23 +70,25 @@ int run (const juce::StringArray& args)
         else if (arg == "--demo")
             demo = true;
         else if (arg.startsWith ("--"))
-            throw ToolFailure { "unknown option '" + arg + "'", true };
+            throw ToolFailure{ "unknown option '" + arg + "'", true };
         else if (output.isEmpty())
             output = arg;
         else
-            throw ToolFailure { "only one OUTPUT.png", true };
+            throw ToolFailure{ "only one OUTPUT.png", true };
     }
     if (output.isEmpty() || (demo && feedFile.isNotEmpty()) || zoom < 40 || zoom > 200)
-        throw ToolFailure { "wrong arguments (zoom from 40 to 200)", true };
+        throw ToolFailure{ "wrong arguments (zoom from 40 to 200)", true };
 
     TessalAudioProcessor processor;
     if (preset.isNotEmpty())
         applyPresetByName (processor, preset);
     for (const auto& assignment : settings)
     {
-        if (! assignment.containsChar ('='))
-            throw ToolFailure { "--set needs ID=TEXT, not '" + assignment + "'", true };
-        applyParameterText (processor, assignment.upToFirstOccurrenceOf ("=", false, false).trim(), assignment.fromFirstOccurrenceOf ("=", false, false));
+        if (!assignment.containsChar ('='))
+            throw ToolFailure{ "--set needs ID=TEXT, not '" + assignment + "'", true };
+        applyParameterText (processor,
+                            assignment.upToFirstOccurrenceOf ("=", false, false).trim(),
+                            assignment.fromFirstOccurrenceOf ("=", false, false));
     }
     processor.setSavedZoomPercent (zoom);
 
@@ -114,17 +116,14 @@ int run (const juce::StringArray& args)
     juce::TemporaryFile temporary (file);
     {
         juce::FileOutputStream stream (temporary.getFile());
-        if (stream.failedToOpen() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
-            throw ToolFailure { "cannot write '" + file.getFullPathName() + "'" };
+        if (stream.failedToOpen() || !juce::PNGImageFormat().writeImageToStream (image, stream))
+            throw ToolFailure{ "cannot write '" + file.getFullPathName() + "'" };
     }
-    if (! temporary.overwriteTargetFileWithTemporary())
-        throw ToolFailure { "cannot write '" + file.getFullPathName() + "'" };
+    if (!temporary.overwriteTargetFileWithTemporary())
+        throw ToolFailure{ "cannot write '" + file.getFullPathName() + "'" };
     std::printf ("%s (%d x %d)\n", file.getFullPathName().toRawUTF8(), image.getWidth(), image.getHeight());
     return 0;
 }
 } // namespace
 
-int main (int argc, char** argv)
-{
-    return runTool (argc, argv, "tessal-snapshot", usage, run);
-}
+int main (int argc, char** argv) { return runTool (argc, argv, "tessal-snapshot", usage, run); }
