@@ -191,7 +191,7 @@ TEST (RoomReverb, HadamardIsTheSylvesterMatrix)
     std::array<float, 8> expected{};
     for (int i = 0; i < 8; ++i)
         for (int j = 0; j < 8; ++j)
-            expected[(size_t) i] += (__builtin_popcount (i & j) % 2 == 0 ? 1.0f : -1.0f) * v[(size_t) j];
+            expected[(size_t) i] += (__builtin_popcount ((unsigned) (i & j)) % 2 == 0 ? 1.0f : -1.0f) * v[(size_t) j];
     Float4 low{ v[0], v[1], v[2], v[3] }, high{ v[4], v[5], v[6], v[7] };
     RoomReverb::applyHadamard (low, high);
     for (size_t i = 0; i < 4; ++i)

@@ -53,7 +53,7 @@ std::map<juce::String, juce::String> hashEverything()
         if (processor.saveUserPreset (preset.name))
             hashes[preset.name + " | preset file"] =
                 hashOf (processor.getUserPresetFile (preset.name).loadFileAsString().toRawUTF8(),
-                        processor.getUserPresetFile (preset.name).getSize());
+                        (size_t) processor.getUserPresetFile (preset.name).getSize());
 
         for (const double rate : { 44100.0, 96000.0 })
             for (const bool smart : { true, false })

@@ -50,7 +50,7 @@ inline float dampCoefficient (double hz, double fs)
 class Room
 {
 public:
-    Room (double fs, RoomReverb::Params p) : fs (fs)
+    Room (double rate, RoomReverb::Params p) : fs (rate)
     {
         for (auto& l : lines)
             l.prepare (samplesFor (0.16, fs));
@@ -64,7 +64,7 @@ public:
         for (int i = 0; i < 8; ++i)
             len[i] = std::max (1, (int) std::lround (n[i] * fs / 48000.0));
         for (int k = 0; k < 8; ++k)
-            phase[k] = 0.37f * (float) k;
+            phase[(size_t) k] = 0.37f * (float) k;
         gainCoef = (float) (1.0 - std::exp (-1.0 / (0.03 * fs)));
         levelCoef = (float) (1.0 - std::exp (-1.0 / (0.02 * fs)));
         depthCoef = (float) (1.0 - std::exp (-1.0 / (0.25 * fs)));
@@ -148,7 +148,7 @@ public:
         {
             float sum = 0.0f;
             for (int j = 0; j < 8; ++j)
-                sum += (__builtin_popcount (i & j) % 2 == 0 ? 1.0f : -1.0f) * y[j];
+                sum += (__builtin_popcount ((unsigned) (i & j)) % 2 == 0 ? 1.0f : -1.0f) * y[j];
             lines[(size_t) i].write (sum / std::sqrt (8.0f) + inject[i]);
         }
         early += (earlyTarget - early) * levelCoef;
@@ -174,7 +174,7 @@ private:
 class Plate
 {
 public:
-    Plate (double fs, PlateReverb::Params p) : fs (fs), r ((float) (fs / 29761.0))
+    Plate (double rate, PlateReverb::Params p) : fs (rate), r ((float) (rate / 29761.0))
     {
         const int n[12] = { 142, 107, 379, 277, 672, 908, 4453, 4217, 1800, 2656, 3720, 3163 };
         for (int i = 0; i < 12; ++i)
@@ -250,7 +250,7 @@ private:
 class Spring
 {
 public:
-    explicit Spring (double fs, SpringReverb::Params p) : fs (fs)
+    explicit Spring (double rate, SpringReverb::Params p) : fs (rate)
     {
         for (size_t s = 0; s < 3; ++s)
         {

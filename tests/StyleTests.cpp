@@ -177,8 +177,12 @@ TEST (Style, KnobStaysInsideItsBounds)
         const juce::Rectangle<int> inside (20, 20, size, size);
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)
+            {
                 if (!inside.expanded (1).contains (x, y))
+                {
                     ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << size << " at " << x << "," << y;
+                }
+            }
     }
     knob.setLookAndFeel (nullptr);
 }
@@ -243,8 +247,12 @@ TEST (Style, LabelFaces)
     juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
     knob.setLookAndFeel (&lookAndFeel);
     for (auto* child : knob.getChildren())
+    {
         if (auto* valueBox = dynamic_cast<juce::Label*> (child))
+        {
             EXPECT_EQ (lookAndFeel.getLabelFont (*valueBox), AppFonts::numeric (12.0f));
+        }
+    }
     knob.setLookAndFeel (nullptr);
 }
 

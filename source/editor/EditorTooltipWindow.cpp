@@ -1,9 +1,11 @@
 #include "editor/EditorTooltipWindow.h"
 
-EditorTooltipWindow::EditorTooltipWindow (juce::Component& panelToServe, juce::LookAndFeel& lookAndFeel, int delayMilliseconds)
+EditorTooltipWindow::EditorTooltipWindow (juce::Component& panelToServe,
+                                          juce::LookAndFeel& panelLookAndFeel,
+                                          int delayMilliseconds)
     : juce::TooltipWindow (nullptr, delayMilliseconds), panel (panelToServe)
 {
-    setLookAndFeel (&lookAndFeel);
+    setLookAndFeel (&panelLookAndFeel);
 }
 
 EditorTooltipWindow::~EditorTooltipWindow() { setLookAndFeel (nullptr); }

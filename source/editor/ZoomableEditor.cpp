@@ -56,8 +56,8 @@ int initialPercentHere (int saved, int defaultPercent, int baseWidth, int baseHe
 }
 } // namespace EditorZoom
 
-ZoomableEditor::ZoomableEditor (juce::AudioProcessor& processor, std::unique_ptr<Content> contentToOwn)
-    : juce::AudioProcessorEditor (processor)
+ZoomableEditor::ZoomableEditor (juce::AudioProcessor& editedProcessor, std::unique_ptr<Content> contentToOwn)
+    : juce::AudioProcessorEditor (editedProcessor)
     , content (std::move (contentToOwn))
     , backgroundColour (Theme::background)
     , baseWidth (std::max (1, content->getWidth()))
@@ -70,8 +70,8 @@ ZoomableEditor::ZoomableEditor (juce::AudioProcessor& processor, std::unique_ptr
                      baseHeight * EditorZoom::minimumPercent / 100,
                      baseWidth * 2,
                      baseHeight * 2);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio ((double) baseWidth / (double) baseHeight);
+    if (auto* sizeRules = getConstrainer())
+        sizeRules->setFixedAspectRatio ((double) baseWidth / (double) baseHeight);
 
     int percent =
         EditorZoom::initialPercentHere (content->getSavedZoomPercent(), content->getDefaultZoomPercent(), baseWidth, baseHeight);

@@ -82,11 +82,11 @@ void SmartHarmonicFilter::prepare (double fs)
                                             * std::min (std::max ((9500.0 - f) / 3000.0, 0.0), 1.0));
     }
 
-    const double h = hopSize / fs;
-    attackCoef = static_cast<float> (1.0 - std::exp (-h / 0.015));
-    releaseCoef = static_cast<float> (1.0 - std::exp (-h / 0.16));
-    protectDecay = static_cast<float> (std::exp (-h / 0.22));
-    depthCoef = static_cast<float> (1.0 - std::exp (-h / 0.05));
+    const double hopSeconds = hopSize / fs;
+    attackCoef = static_cast<float> (1.0 - std::exp (-hopSeconds / 0.015));
+    releaseCoef = static_cast<float> (1.0 - std::exp (-hopSeconds / 0.16));
+    protectDecay = static_cast<float> (std::exp (-hopSeconds / 0.22));
+    depthCoef = static_cast<float> (1.0 - std::exp (-hopSeconds / 0.05));
 
     const double r = std::pow (240.0, 1.0 / 254.0);
     for (size_t b = 0; b < (size_t) numBands; ++b)

@@ -132,9 +132,10 @@ void SpringReverb::process (const float* inL, const float* inR, float* outL, flo
 template <int n>
 void SpringReverb::processRun (const float* inL, const float* inR, float* outL, float* outR) noexcept
 {
-    alignas (16) float drive[n], dripAt[n];
-    alignas (16) float chain[numSprings][n];
-    float outputTap[numSprings][n];
+    constexpr auto length = static_cast<size_t> (n);
+    alignas (16) float drive[length], dripAt[length];
+    alignas (16) float chain[numSprings][length];
+    float outputTap[numSprings][length];
 
     for (int i = 0; i < n; ++i)
     {

@@ -17,7 +17,7 @@ juce::Colour multipliedAlpha (juce::Colour c, float factor) { return c.withMulti
 
 SkeuomorphicLookAndFeel::SkeuomorphicLookAndFeel()
 {
-    const std::pair<int, juce::Colour> colours[] = {
+    const std::pair<int, juce::Colour> colourTable[] = {
         { juce::Label::textColourId, Theme::text },
         { juce::TextButton::textColourOffId, Theme::text },
         { juce::TextButton::textColourOnId, juce::Colours::white },
@@ -44,7 +44,7 @@ SkeuomorphicLookAndFeel::SkeuomorphicLookAndFeel()
         { juce::TooltipWindow::textColourId, Theme::text },
         { juce::TooltipWindow::outlineColourId, Theme::accent.withAlpha ((juce::uint8) 0x80) },
     };
-    for (const auto& [id, colour] : colours)
+    for (const auto& [id, colour] : colourTable)
         setColour (id, colour);
 }
 

@@ -215,5 +215,5 @@ TEST_P (PresetDialogs, LeaveNothingOnTheScreen) { GetParam().run (*this); }
 INSTANTIATE_TEST_SUITE_P (EveryAnswer,
                           PresetDialogs,
                           testing::ValuesIn (dialogCases),
-                          [] (const testing::TestParamInfo<DialogCase>& info) { return std::string (info.param.name); });
+                          [] (const testing::TestParamInfo<DialogCase>& testCase) { return std::string (testCase.param.name); });
 } // namespace

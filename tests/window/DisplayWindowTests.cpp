@@ -120,6 +120,7 @@ TEST_F (LiveDisplays, MetersLampsAndWetBarRestWhenTheHostStops)
     EXPECT_TRUE (waitUntil ([&] { return looksSame (shot (meterArea), restMeter); }, 3000)) << "the meter froze";
     EXPECT_TRUE (waitUntil ([&] { return looksSame (shot (tailArea), restTail); }, 3000)) << "the wet bar froze";
     const auto restedAfter = juce::Time::getMillisecondCounterHiRes() - stopped;
+    EXPECT_GT (restedAfter, 300.0) << "fell faster than during playback";
     if (HasFailure())
         for (const auto& [name, area, rest] : { std::tuple ("lamps", lampsArea, restLamps),
                                                 std::tuple ("meter", meterArea, restMeter),
