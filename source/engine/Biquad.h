@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DspMath.h"
+
 #include <cmath>
 
 // A second-order section in transposed direct form II, with Audio EQ Cookbook designs. The
@@ -12,14 +14,14 @@ struct Biquad
     // alphaDivisor is 2Q: alpha = sin (w) / alphaDivisor.
     static Biquad highPass (double frequency, double sampleRate, double alphaDivisor)
     {
-        const double w = 2.0 * 3.14159265358979323846 * frequency / sampleRate;
+        const double w = Dsp::twoPi * frequency / sampleRate;
         const double cosW = std::cos (w), alpha = std::sin (w) / alphaDivisor;
         return normalised ((1.0 + cosW) / 2.0, -(1.0 + cosW), (1.0 + cosW) / 2.0, 1.0 + alpha, -2.0 * cosW, 1.0 - alpha);
     }
 
     static Biquad lowPass (double frequency, double sampleRate, double alphaDivisor)
     {
-        const double w = 2.0 * 3.14159265358979323846 * frequency / sampleRate;
+        const double w = Dsp::twoPi * frequency / sampleRate;
         const double cosW = std::cos (w), alpha = std::sin (w) / alphaDivisor;
         return normalised ((1.0 - cosW) / 2.0, 1.0 - cosW, (1.0 - cosW) / 2.0, 1.0 + alpha, -2.0 * cosW, 1.0 - alpha);
     }

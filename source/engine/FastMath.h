@@ -1,11 +1,13 @@
 #pragma once
 
+#include "engine/DspMath.h"
+
 #include <cmath>
 
 namespace FastMath
 {
-inline constexpr float pi = 3.14159265358979323846f;
-inline constexpr float twoPi = 6.28318530717958647692f;
+inline constexpr float pi = Dsp::piFloat;
+inline constexpr float twoPi = Dsp::twoPiFloat;
 
 // sin (x) for x in [-pi, 2pi] to within float rounding (odd Taylor series to x^11 after folding
 // into [-pi/2, pi/2]; truncation error below 6e-8). Cheap enough for eight LFOs per sample.
@@ -46,7 +48,7 @@ inline float dampingCoefficient (double cutoffHz, double sampleRate)
 {
     if (cutoffHz >= 19900.0 || cutoffHz >= 0.49 * sampleRate)
         return 1.0f;
-    return static_cast<float> (1.0 - std::exp (-2.0 * 3.14159265358979323846 * cutoffHz / sampleRate));
+    return static_cast<float> (1.0 - std::exp (-Dsp::twoPi * cutoffHz / sampleRate));
 }
 
 // Moves current toward target by at most maxStep.

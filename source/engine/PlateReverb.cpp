@@ -1,11 +1,11 @@
 #include "engine/PlateReverb.h"
+#include "engine/DspMath.h"
 
 #include "engine/FastMath.h"
 #include "engine/VectorReads.h"
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 // Dattorro's line lengths at 29761 Hz, for lines 1..12.
 constexpr std::array<int, 12> dattorroLength{ 142, 107, 379, 277, 672, 908, 4453, 4217, 1800, 2656, 3720, 3163 };
@@ -100,15 +100,15 @@ void PlateReverb::setParams (const Params& p, bool instant) noexcept
         std::pow (10.0, -3.0 * scale * halfTankSeconds / std::max ((double) p.decay, 0.01)), (double) maxDecayGainSquared)));
     dampCoef = FastMath::dampingCoefficient (p.damping, fs);
 
-    const double c = std::min (std::max ((double) p.character, 0.0), 1.0);
+    const double c = Dsp::limit (0.0, 1.0, (double) p.character);
     const double id1 = std::min (0.45 + 0.43 * c, 0.82);
     inputDiffusion1.target = static_cast<float> (id1);
     inputDiffusion2.target = static_cast<float> (0.833 * id1);
     decayDiffusion1.target = static_cast<float> (std::min (0.45 + 0.36 * c, 0.76));
     decayDiffusion2.target = static_cast<float> (0.3 + 0.29 * c);
 
-    depth.target = static_cast<float> (std::min (std::max ((double) p.modulation, 0.0), 1.0) * 24.0 * rateScale);
-    lfoIncrement = static_cast<float> (2.0 * pi * 0.9 / fs);
+    depth.target = static_cast<float> (Dsp::limit (0.0, 1.0, (double) p.modulation) * 24.0 * rateScale);
+    lfoIncrement = static_cast<float> (Dsp::twoPi * 0.9 / fs);
 
     if (instant)
     {
@@ -152,7 +152,7 @@ void PlateReverb::readTank (int line, const float* delay, float* out, int n) con
 void PlateReverb::readTankSteady (int line, float delay, float* out, int n) const noexcept
 {
     const auto& l = lines[(size_t) line];
-    const auto tap = DelayLine::linearTap (std::min (std::max (2.0f, delay), l.getMaxDelay()));
+    const auto tap = DelayLine::linearTap (Dsp::limit (2.0f, l.getMaxDelay(), delay));
     // Sample i's neighbours are x[i .. i + 3] of the stretch starting one before its position.
     float copied[maxBlock + 3];
     const float* x = l.contiguousFrom (tap.back + 1, n + 3);
@@ -176,7 +176,7 @@ void PlateReverb::addTaps (
         if (steady)
         {
             // Sample i reads n - 1 - i samples further back than the block's last sample.
-            const auto tap = DelayLine::linearTap (std::min (std::max (1.0f, lengthScale[0] * outputTap.length), maxDelay));
+            const auto tap = DelayLine::linearTap (Dsp::limit (1.0f, maxDelay, lengthScale[0] * outputTap.length));
             float copied[maxBlock + 1];
             const auto back = tap.back + (uint32_t) (n - 1);
             const float* x = l.contiguousFrom (back, n + 1);
@@ -192,7 +192,7 @@ void PlateReverb::addTaps (
         {
             for (int i = 0; i < n; ++i)
             {
-                const auto tap = DelayLine::linearTap (std::min (std::max (1.0f, lengthScale[i] * outputTap.length), maxDelay));
+                const auto tap = DelayLine::linearTap (Dsp::limit (1.0f, maxDelay, lengthScale[i] * outputTap.length));
                 float x0, x1;
                 l.readLinearPair (tap.back + (uint32_t) (n - 1 - i), x0, x1);
                 out[i] += outputTap.sign * (x0 + tap.fraction * (x1 - x0));

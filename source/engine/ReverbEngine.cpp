@@ -1,4 +1,5 @@
 #include "engine/ReverbEngine.h"
+#include "engine/DspMath.h"
 
 #include <cmath>
 #include <limits>
@@ -15,8 +16,6 @@ bool isFinite (const float* left, const float* right, int n) noexcept
         sum += left[i] + right[i];
     return std::isfinite (sum);
 }
-
-constexpr float halfPi = 1.57079632679489661923f;
 
 AlgorithmParams algorithmParams (const ReverbEngine::Settings& s) noexcept
 {
@@ -73,7 +72,7 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
 {
     silenceNonFinite (left, n);
     silenceNonFinite (right, n);
-    const int selected = std::min (std::max (s.type, 0), 2);
+    const int selected = Dsp::limit (0, 2, s.type);
 
     // All three algorithms follow the parameters, running or not, so a reactivated one starts
     // from the latest values.
@@ -84,11 +83,11 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     smart.setSwitch (s.smart, s.strength);
 
     // SMART's frame delay is taken out of the pre-delay, so the dry is never delayed.
-    float preDelayTarget = static_cast<float> (sampleRate * std::min (std::max (s.preDelay, 0.0f), 250.0f) * 0.001);
+    float preDelayTarget = static_cast<float> (sampleRate * Dsp::limit (0.0f, 250.0f, s.preDelay) * 0.001);
     if (s.smart)
         preDelayTarget = std::max (0.0f, preDelayTarget - static_cast<float> (smart.getFftSize()));
     const float smartMixTarget = s.smart ? 1.0f : 0.0f;
-    const float m = std::min (std::max (s.mix, 0.0f), 1.0f);
+    const float m = Dsp::limit (0.0f, 1.0f, s.mix);
     const float dryTarget = std::min (2.0f * (1.0f - m), 1.0f);
     const float wetTarget = std::min (2.0f * m, 1.0f);
     if (s.outputGain != outputGainDb)
@@ -97,7 +96,7 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
         outputGainLinear = static_cast<float> (std::pow (10.0, s.outputGain / 20.0));
     }
     const float outTarget = outputGainLinear;
-    const float widthTarget = std::min (std::max (s.width, 0.0f), 1.5f);
+    const float widthTarget = Dsp::limit (0.0f, 1.5f, s.width);
 
     const bool startingUp = firstChunk;
     if (firstChunk)
@@ -188,7 +187,8 @@ void ReverbEngine::mixAndOutput (float* left, float* right, int n, float duck, c
             else if (smartMix > 0.0005f)
             {
                 // Equal power between the processed (one frame later) and the unprocessed wet.
-                const float processedGain = std::sin (smartMix * halfPi), plainGain = std::cos (smartMix * halfPi);
+                const float processedGain = std::sin (smartMix * Dsp::halfPiFloat),
+                            plainGain = std::cos (smartMix * Dsp::halfPiFloat);
                 wetL[i] = algoOutL[i] * processedGain + wetL[i] * plainGain;
                 wetR[i] = algoOutR[i] * processedGain + wetR[i] * plainGain;
             }
@@ -217,7 +217,7 @@ void ReverbEngine::mixAndOutput (float* left, float* right, int n, float duck, c
         if (ducking)
         {
             const float level = duckEnvelope > 1.0e-6f ? 20.0f * std::log10 (duckEnvelope) + 50.0f : -70.0f;
-            duckReductionDb = std::min (std::max (level / 35.0f, 0.0f), 1.0f) * duck * 18.0f;
+            duckReductionDb = Dsp::limit (0.0f, 1.0f, level / 35.0f) * duck * 18.0f;
             const float duckGain = std::pow (10.0f, -duckReductionDb / 20.0f);
             wl *= duckGain;
             wr *= duckGain;
@@ -275,7 +275,7 @@ void ReverbEngine::resetAlgorithm (size_t k, const Settings& s) noexcept
 float ReverbEngine::readPreDelay (const DelayLine& line, float delay) const noexcept
 {
     // A delay of 0 reads the sample just written.
-    return line.readLinear (DelayLine::linearTap (std::min (std::max (1.0f, delay + 1.0f), line.getMaxDelay())));
+    return line.readLinear (DelayLine::linearTap (Dsp::limit (1.0f, line.getMaxDelay(), delay + 1.0f)));
 }
 
 // Linear reads at one fixed delay for each of the chunk's n samples, the chunk already written.
@@ -302,7 +302,7 @@ void ReverbEngine::runPreDelay (const float* left, const float* right, int n, fl
         // Standing still: the whole chunk is one contiguous stretch of each line.
         preDelayL.writeBlock (left, n);
         preDelayR.writeBlock (right, n);
-        const auto tap = DelayLine::linearTap (std::min (std::max (1.0f, target + 1.0f), preDelayL.getMaxDelay()));
+        const auto tap = DelayLine::linearTap (Dsp::limit (1.0f, preDelayL.getMaxDelay(), target + 1.0f));
         readStretch (preDelayL, tap, preL.data(), n);
         readStretch (preDelayR, tap, preR.data(), n);
         return;
@@ -320,7 +320,7 @@ void ReverbEngine::runPreDelay (const float* left, const float* right, int n, fl
 
         if (!preDelayJumping)
         {
-            preDelayCurrent += std::min (std::max (target - preDelayCurrent, -0.05f), 0.05f);
+            preDelayCurrent += Dsp::limit (-0.05f, 0.05f, target - preDelayCurrent);
             preL[(size_t) i] = readPreDelay (preDelayL, preDelayCurrent);
             preR[(size_t) i] = readPreDelay (preDelayR, preDelayCurrent);
         }
@@ -358,7 +358,7 @@ void ReverbEngine::runAlgorithm (Algorithm& algorithm, size_t k, int n, float fa
     {
         for (size_t i = 0; i < (size_t) n; ++i)
         {
-            fade += std::min (std::max (fadeTarget - fade, -fadeStep), fadeStep);
+            fade += Dsp::limit (-fadeStep, fadeStep, fadeTarget - fade);
             fadedL[i] = preL[i] * fade;
             fadedR[i] = preR[i] * fade;
         }

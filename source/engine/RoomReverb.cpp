@@ -1,4 +1,5 @@
 #include "engine/RoomReverb.h"
+#include "engine/DspMath.h"
 
 #include "engine/FastMath.h"
 #include "engine/Float4.h"
@@ -50,7 +51,7 @@ void RoomReverb::prepare (double fs)
     gainCoef = FastMath::onePoleCoefficient (0.03, fs);
     earlyLevel.coef = lateLevel.coef = FastMath::onePoleCoefficient (0.02, fs);
     depth.coef = FastMath::onePoleCoefficient (0.25, fs);
-    phaseStep = static_cast<float> (2.0 * 3.14159265358979323846 / fs);
+    phaseStep = static_cast<float> (Dsp::twoPi / fs);
     for (size_t k = 0; k < numLines; ++k)
         phaseIncrement[k] = phaseStep * lfoRateHz[k];
 
@@ -81,7 +82,7 @@ void RoomReverb::setParams (const Params& p, bool instant) noexcept
         return;
     params = p;
     const double fs = sampleRate;
-    const double s = std::min (std::max ((double) p.size, 0.0), 1.0) * 1.2;
+    const double s = Dsp::limit (0.0, 1.0, (double) p.size) * 1.2;
     const double lineScale = 0.3 + s;
     const double tapScale = 0.35 + s;
     const double decay = std::max ((double) p.decay, 0.01);
@@ -100,8 +101,8 @@ void RoomReverb::setParams (const Params& p, bool instant) noexcept
         tapsR[k].target = static_cast<float> (tapTimeMsR[k] * 0.001 * tapScale * fs);
     }
 
-    depth.target = static_cast<float> (std::min (std::max ((double) p.modulation, 0.0), 1.0) * 0.0008 * fs);
-    const double c = std::min (std::max ((double) p.character, 0.0), 1.0);
+    depth.target = static_cast<float> (Dsp::limit (0.0, 1.0, (double) p.modulation) * 0.0008 * fs);
+    const double c = Dsp::limit (0.0, 1.0, (double) p.character);
     earlyLevel.target = static_cast<float> (0.12 + 1.35 * c);
     lateLevel.target = static_cast<float> (1.0 - 0.4 * c);
 
@@ -129,8 +130,8 @@ void RoomReverb::placeEarlyTaps() noexcept
     const float maxTap = earlyL.getMaxDelay();
     for (size_t k = 0; k < numTaps; ++k)
     {
-        placedTapsL[k] = DelayLine::linearTap (std::min (std::max (1.0f, tapsL[k].current), maxTap));
-        placedTapsR[k] = DelayLine::linearTap (std::min (std::max (1.0f, tapsR[k].current), maxTap));
+        placedTapsL[k] = DelayLine::linearTap (Dsp::limit (1.0f, maxTap, tapsL[k].current));
+        placedTapsR[k] = DelayLine::linearTap (Dsp::limit (1.0f, maxTap, tapsR[k].current));
     }
 }
 

@@ -1,5 +1,6 @@
 // One SMART frame: the dry analysis (partials, tonality, fundamental) and the tail's per-bin cut.
 
+#include "engine/DspMath.h"
 #include "engine/SmartHarmonicFilter.h"
 
 #include "engine/Float4.h"
@@ -71,7 +72,7 @@ void SmartHarmonicFilter::analyseDry() noexcept
         for (int k = lo; k <= hi; ++k)
             maximum = std::max (maximum, dryMag[(size_t) k]);
     }
-    tonality = static_cast<float> (std::min (std::max ((0.4 - flatness) / 0.3, 0.0), 1.0));
+    tonality = static_cast<float> (Dsp::limit (0.0, 1.0, (0.4 - flatness) / 0.3));
 
     numPeaks = 0;
     const float threshold = std::max (3.0e-5f, 0.01f * maximum);
@@ -93,7 +94,7 @@ void SmartHarmonicFilter::analyseDry() noexcept
 
         const float a = dbOf (dryMag[(size_t) p - 1]), b = dbOf (m), c = dbOf (dryMag[(size_t) p + 1]);
         const float d = a - 2.0f * b + c;
-        const float offset = d < -1.0e-6f ? std::min (std::max (0.5f * (a - c) / d, -0.5f), 0.5f) : 0.0f;
+        const float offset = d < -1.0e-6f ? Dsp::limit (-0.5f, 0.5f, 0.5f * (a - c) / d) : 0.0f;
         storePeak ((static_cast<float> (p) + offset) * binHz, std::pow (10.0f, (b - 0.25f * (a - c) * offset) / 20.0f));
     }
 
@@ -101,7 +102,7 @@ void SmartHarmonicFilter::analyseDry() noexcept
     for (size_t i = 0; i < (size_t) numPeaks; ++i)
         loudest = std::max (loudest, peakAmp[i]);
     dryLevelDb = numPeaks > 0 && loudest > 0.0f ? 20.0f * std::log10 (loudest) : -100.0f;
-    const float gate = std::min (std::max ((dryLevelDb + 62.0f) / 14.0f, 0.0f), 1.0f);
+    const float gate = Dsp::limit (0.0f, 1.0f, (dryLevelDb + 62.0f) / 14.0f);
     for (size_t i = 0; i < (size_t) numPeaks; ++i)
         peakWeight[i] = loudest > 0.0f ? std::sqrt (peakAmp[i] / loudest) * tonality * gate : 0.0f;
 

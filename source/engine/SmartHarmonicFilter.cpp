@@ -1,4 +1,5 @@
 #include "engine/SmartHarmonicFilter.h"
+#include "engine/DspMath.h"
 
 #include <cmath>
 #include <cstdint>
@@ -6,7 +7,6 @@
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 
 // 20 log10 (amplitude) for the displays (-140 at or below 1e-7), to within 1e-6 dB: the exponent
 // from the float's bits and the logarithm of the mantissa, folded into [0.75, 1.5), from the
@@ -52,7 +52,7 @@ void SmartHarmonicFilter::prepare (double fs)
     sineWindow.assign (n, 0.0f);
     for (size_t i = 0; i < n; ++i)
     {
-        const double s = std::sin (pi * (double) i / (double) fftSize);
+        const double s = std::sin (Dsp::pi * (double) i / (double) fftSize);
         sineWindow[i] = static_cast<float> (s);
         hannWindow[i] = static_cast<float> (s * s);
     }
@@ -78,8 +78,8 @@ void SmartHarmonicFilter::prepare (double fs)
     for (size_t k = 0; k < bins; ++k)
     {
         const double f = (double) k * binHz;
-        bandWeight[k] = static_cast<float> (std::min (std::max ((f - 110.0) / 110.0, 0.0), 1.0)
-                                            * std::min (std::max ((9500.0 - f) / 3000.0, 0.0), 1.0));
+        bandWeight[k] =
+            static_cast<float> (Dsp::limit (0.0, 1.0, (f - 110.0) / 110.0) * Dsp::limit (0.0, 1.0, (9500.0 - f) / 3000.0));
     }
 
     const double hopSeconds = hopSize / fs;
@@ -180,7 +180,7 @@ void SmartHarmonicFilter::publish() noexcept
         // The root mean square of both channels' magnitudes, scaled so that a sine of amplitude A
         // at a bin centre reads A through the sine window. Taken from the band's largest power:
         // the conversion keeps the order, so it need not run for every bin.
-        snapshot.tailDb[b] = toDb (std::sqrt (tailMax * 0.5f) * static_cast<float> (pi) / static_cast<float> (fftSize));
+        snapshot.tailDb[b] = toDb (std::sqrt (tailMax * 0.5f) * Dsp::piFloat / static_cast<float> (fftSize));
         snapshot.dryDb[b] = toDb (dryMax);
         snapshot.cutDb[b] = cut;
     }

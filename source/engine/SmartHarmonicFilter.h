@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/DspMath.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -44,7 +46,7 @@ public:
     void setSwitch (bool on, float strength) noexcept
     {
         smartOn = on;
-        depthTarget = on ? std::min (std::max (strength, 0.0f), 1.0f) * 20.0f : 0.0f;
+        depthTarget = on ? Dsp::limit (0.0f, 1.0f, strength) * 20.0f : 0.0f;
     }
 
     // Pushes one sample of the filtered wet and of the dry input; returns the processed wet that

@@ -1,11 +1,11 @@
 #include "engine/SpringReverb.h"
+#include "engine/DspMath.h"
 
 #include "engine/FastMath.h"
 #include "engine/Float4.h"
 
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 } // namespace
 
 void SpringReverb::prepare (double fs)
@@ -16,14 +16,14 @@ void SpringReverb::prepare (double fs)
     {
         auto& spring = springs[s];
         spring.line.prepare (samplesFor (0.2, fs));
-        spring.stretch = static_cast<int> (std::min (std::max (std::lround (fs / stretchHz[s]), 1L), 31L));
+        spring.stretch = static_cast<int> (Dsp::limit (1L, 31L, std::lround (fs / stretchHz[s])));
         spring.transitionHz = static_cast<float> (fs / (2.0 * spring.stretch));
 
         const double cutoff = 0.95 * spring.transitionHz;
         const double designHz = cutoff < 10.0 ? 10.0 : std::min (0.45 * fs, cutoff);
         lowPass1.setLane ((int) s, Biquad::lowPass (designHz, fs, 1.0824));
         lowPass2.setLane ((int) s, Biquad::lowPass (designHz, fs, 2.6132));
-        spring.dcR = static_cast<float> (std::exp (-2.0 * pi * 12.0 / fs));
+        spring.dcR = static_cast<float> (std::exp (-Dsp::twoPi * 12.0 / fs));
 
         minStretch = std::min (minStretch, spring.stretch);
         maxStretch = std::max (maxStretch, spring.stretch);
@@ -82,7 +82,7 @@ void SpringReverb::setParams (const Params& p, bool instant) noexcept
         spring.dampCoef = p.damping >= spring.transitionHz ? 1.0f : FastMath::dampingCoefficient (p.damping, fs);
         dampCoef4[s] = spring.dampCoef;
     }
-    modulationDepth = static_cast<float> (std::min (std::max ((double) p.modulation, 0.0), 1.0) * 0.0006 * fs);
+    modulationDepth = static_cast<float> (Dsp::limit (0.0, 1.0, (double) p.modulation) * 0.0006 * fs);
 
     if (instant)
     {
@@ -163,8 +163,8 @@ void SpringReverb::processRun (const float* inL, const float* inR, float* outL, 
             const float t = spring.delay + spring.noise;
             const float maxDelay = spring.line.getMaxDelay();
             const float offset = static_cast<float> (i);
-            const float r1 = spring.line.readCubic (std::min (std::max (2.0f, t), maxDelay) - offset);
-            outputTap[s][i] = spring.line.readCubic (std::min (std::max (2.0f, 2.0f * t), maxDelay) - offset);
+            const float r1 = spring.line.readCubic (Dsp::limit (2.0f, maxDelay, t) - offset);
+            outputTap[s][i] = spring.line.readCubic (Dsp::limit (2.0f, maxDelay, 2.0f * t) - offset);
 
             const float y = spring.dcR * spring.dcPrevOut + r1 - spring.dcPrevIn;
             spring.dcPrevIn = r1;

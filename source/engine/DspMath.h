@@ -1,0 +1,22 @@
+#pragma once
+
+#include <algorithm>
+
+// What all the DSP code shares: the circle's constants, in double for coefficients and in float
+// for the audio path (the same float values the literals give), and limiting a value to a range.
+namespace Dsp
+{
+inline constexpr double pi = 3.14159265358979323846;
+inline constexpr double twoPi = 2.0 * pi;
+inline constexpr float piFloat = static_cast<float> (pi);
+inline constexpr float twoPiFloat = static_cast<float> (twoPi);
+inline constexpr float halfPiFloat = static_cast<float> (0.5 * pi);
+
+// x limited to lower..upper. A NaN gives lower, so that a damaged value can never index past a
+// buffer.
+template <typename T>
+constexpr T limit (T lower, T upper, T x) noexcept
+{
+    return std::min (std::max (lower, x), upper);
+}
+} // namespace Dsp
