@@ -97,6 +97,23 @@ public:
         return hermite (buffer[(i - 1) & mask], buffer[i & mask], buffer[(i + 1) & mask], buffer[(i + 2) & mask], tap.fraction);
     }
 
+    // Linear reads at one placement for each sample of a block just written: sample i of n reads
+    // n - 1 - i samples further back than the block's last one. use (i, value) takes each; scratch
+    // holds n + 1 samples where the stretch wraps around the buffer's end.
+    template <typename Use>
+    void readLinearBlock (LinearTap tap, int n, float* scratch, Use&& use) const noexcept
+    {
+        const auto back = tap.back + static_cast<uint32_t> (n - 1);
+        const float* x = contiguousFrom (back, n + 1);
+        if (x == nullptr)
+        {
+            readBlock (back, scratch, n + 1);
+            x = scratch;
+        }
+        for (int i = 0; i < n; ++i)
+            use (i, x[i] + tap.fraction * (x[i + 1] - x[i]));
+    }
+
     float readLinear (LinearTap tap) const noexcept
     {
         float x0, x1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 // What all the DSP code shares: the circle's constants, in double for coefficients and in float
 // for the audio path (the same float values the literals give), and limiting a value to a range.
@@ -11,6 +12,10 @@ inline constexpr double twoPi = 2.0 * pi;
 inline constexpr float piFloat = static_cast<float> (pi);
 inline constexpr float twoPiFloat = static_cast<float> (twoPi);
 inline constexpr float halfPiFloat = static_cast<float> (0.5 * pi);
+
+// The gain for one pass of a loop that lasts loopSeconds, in a tail that falls by 60 dB in
+// rt60 seconds.
+inline double loopGainForDecay (double loopSeconds, double rt60) noexcept { return std::pow (10.0, -3.0 * loopSeconds / rt60); }
 
 // x limited to lower..upper. A NaN gives lower, so that a damaged value can never index past a
 // buffer.

@@ -97,7 +97,7 @@ void PlateReverb::setParams (const Params& p, bool instant) noexcept
     const double scale = p.size < 0.0f ? 0.45 : std::min ((double) p.size, 1.0) * 1.1 + 0.45;
     sizeScale.target = static_cast<float> (scale);
     decayGain.target = static_cast<float> (std::sqrt (std::min (
-        std::pow (10.0, -3.0 * scale * halfTankSeconds / std::max ((double) p.decay, 0.01)), (double) maxDecayGainSquared)));
+        Dsp::loopGainForDecay (scale * halfTankSeconds, std::max ((double) p.decay, 0.01)), (double) maxDecayGainSquared)));
     dampCoef = FastMath::dampingCoefficient (p.damping, fs);
 
     const double c = Dsp::limit (0.0, 1.0, (double) p.character);
@@ -178,15 +178,8 @@ void PlateReverb::addTaps (
             // Sample i reads n - 1 - i samples further back than the block's last sample.
             const auto tap = DelayLine::linearTap (Dsp::limit (1.0f, maxDelay, lengthScale[0] * outputTap.length));
             float copied[maxBlock + 1];
-            const auto back = tap.back + (uint32_t) (n - 1);
-            const float* x = l.contiguousFrom (back, n + 1);
-            if (x == nullptr)
-            {
-                l.readBlock (back, copied, n + 1);
-                x = copied;
-            }
-            for (int i = 0; i < n; ++i)
-                out[i] += outputTap.sign * (x[i] + tap.fraction * (x[i + 1] - x[i]));
+            const float sign = outputTap.sign;
+            l.readLinearBlock (tap, n, copied, [sign, out] (int i, float x) { out[i] += sign * x; });
         }
         else
         {

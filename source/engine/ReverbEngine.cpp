@@ -281,15 +281,7 @@ float ReverbEngine::readPreDelay (const DelayLine& line, float delay) const noex
 // Linear reads at one fixed delay for each of the chunk's n samples, the chunk already written.
 void ReverbEngine::readStretch (const DelayLine& line, DelayLine::LinearTap tap, float* out, int n) noexcept
 {
-    const auto back = tap.back + (uint32_t) (n - 1);
-    const float* x = line.contiguousFrom (back, n + 1);
-    if (x == nullptr)
-    {
-        line.readBlock (back, stretch.data(), n + 1);
-        x = stretch.data();
-    }
-    for (int i = 0; i < n; ++i)
-        out[i] = x[i] + (x[i + 1] - x[i]) * tap.fraction;
+    line.readLinearBlock (tap, n, stretch.data(), [out] (int i, float x) { out[i] = x; });
 }
 
 void ReverbEngine::runPreDelay (const float* left, const float* right, int n, float target) noexcept

@@ -93,7 +93,7 @@ void RoomReverb::setParams (const Params& p, bool instant) noexcept
     {
         lineTarget[k] = static_cast<float> (lineBaseMs[k] * 0.001 * lineScale * fs);
         const double seconds = static_cast<double> (lineTarget[k]) / fs;
-        gainTarget[k] = static_cast<float> (std::min (std::pow (10.0, -3.0 * seconds / decay), (double) maxDecayGain));
+        gainTarget[k] = static_cast<float> (std::min (Dsp::loopGainForDecay (seconds, decay), (double) maxDecayGain));
     }
     for (size_t k = 0; k < numTaps; ++k)
     {
@@ -169,17 +169,8 @@ void RoomReverb::earlyBlock (const std::array<float, numTaps>& gains,
     float stretch[maxBlock + 1];
     for (size_t k = 0; k < numTaps; ++k)
     {
-        const auto& line = crossedTap (k) ? other : own;
-        const auto back = taps[k].back + (uint32_t) (n - 1);
-        const float* x = line.contiguousFrom (back, n + 1);
-        if (x == nullptr)
-        {
-            line.readBlock (back, stretch, n + 1);
-            x = stretch;
-        }
-        const float f = taps[k].fraction, g = gains[k];
-        for (int i = 0; i < n; ++i)
-            sum[i] += g * (x[i] + f * (x[i + 1] - x[i]));
+        const float g = gains[k];
+        (crossedTap (k) ? other : own).readLinearBlock (taps[k], n, stretch, [g, sum] (int i, float x) { sum[i] += g * x; });
     }
 }
 

@@ -78,7 +78,7 @@ void SpringReverb::setParams (const Params& p, bool instant) noexcept
         spring.delayTarget = static_cast<float> (delay);
         const double loopSeconds = (2.0 * delay + numStages * spring.stretch * (1.0 - a) / (1.0 + a)) / fs;
         spring.gainTarget =
-            static_cast<float> (std::min ({ std::pow (10.0, -3.0 * loopSeconds / decay), 0.99995, (double) maxGain }));
+            static_cast<float> (std::min ({ Dsp::loopGainForDecay (loopSeconds, decay), 0.99995, (double) maxGain }));
         spring.dampCoef = p.damping >= spring.transitionHz ? 1.0f : FastMath::dampingCoefficient (p.damping, fs);
         dampCoef4[s] = spring.dampCoef;
     }
