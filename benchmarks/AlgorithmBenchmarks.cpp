@@ -7,12 +7,12 @@
 
 namespace
 {
-template <typename Algorithm>
+template <typename Reverb>
 void algorithmSecond (benchmark::State& state)
 {
     const StereoNoise in;
     std::vector<float> outL ((size_t) benchmarkBlock), outR ((size_t) benchmarkBlock);
-    Algorithm algorithm;
+    Reverb algorithm;
     algorithm.prepare (benchmarkRate);
     for (auto _ : state)
     {

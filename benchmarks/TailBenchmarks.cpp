@@ -23,7 +23,7 @@ constexpr float decaySeconds = 5.0f;
 // Long enough for the tail to fall from full level through the denormal range to nothing.
 constexpr double tailSeconds = 100.0;
 
-void decayingTail (benchmark::State& state, int type, Tail tail)
+void decayingTail (benchmark::State& state, Algorithm type, Tail tail)
 {
     const StereoNoise noise;
     ReverbEngine engine;
@@ -69,28 +69,30 @@ void decayingTail (benchmark::State& state, int type, Tail tail)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (decayingTail, RoomSilence, 0, Tail::intoSilence)
+BENCHMARK_CAPTURE (decayingTail, RoomSilence, Algorithm::room, Tail::intoSilence)
     ->Name ("Tail/Room into silence")
     ->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, RoomSignal, 0, Tail::withSignal)->Name ("Tail/Room with signal")->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, RoomUnflushed, 0, Tail::intoSilenceUnflushed)
+BENCHMARK_CAPTURE (decayingTail, RoomSignal, Algorithm::room, Tail::withSignal)
+    ->Name ("Tail/Room with signal")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (decayingTail, RoomUnflushed, Algorithm::room, Tail::intoSilenceUnflushed)
     ->Name ("Tail/Room into silence, unflushed")
     ->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, PlateSilence, 1, Tail::intoSilence)
+BENCHMARK_CAPTURE (decayingTail, PlateSilence, Algorithm::plate, Tail::intoSilence)
     ->Name ("Tail/Plate into silence")
     ->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, PlateSignal, 1, Tail::withSignal)
+BENCHMARK_CAPTURE (decayingTail, PlateSignal, Algorithm::plate, Tail::withSignal)
     ->Name ("Tail/Plate with signal")
     ->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, PlateUnflushed, 1, Tail::intoSilenceUnflushed)
+BENCHMARK_CAPTURE (decayingTail, PlateUnflushed, Algorithm::plate, Tail::intoSilenceUnflushed)
     ->Name ("Tail/Plate into silence, unflushed")
     ->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, SpringSilence, 2, Tail::intoSilence)
+BENCHMARK_CAPTURE (decayingTail, SpringSilence, Algorithm::spring, Tail::intoSilence)
     ->Name ("Tail/Spring into silence")
     ->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, SpringSignal, 2, Tail::withSignal)
+BENCHMARK_CAPTURE (decayingTail, SpringSignal, Algorithm::spring, Tail::withSignal)
     ->Name ("Tail/Spring with signal")
     ->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (decayingTail, SpringUnflushed, 2, Tail::intoSilenceUnflushed)
+BENCHMARK_CAPTURE (decayingTail, SpringUnflushed, Algorithm::spring, Tail::intoSilenceUnflushed)
     ->Name ("Tail/Spring into silence, unflushed")
     ->Unit (benchmark::kMillisecond);

@@ -95,13 +95,13 @@ TEST (Engine, OutputGainGlidesWithATwentyMillisecondPole)
 TEST (Engine, TypeSwitchLetsTheOldTailRingOut)
 {
     EngineRig rig;
-    rig.settings.type = 0;
+    rig.settings.type = Algorithm::room;
     rig.settings.decay = 0.5f;
     rig.settings.mix = 1.0f;
     rig.run (StereoSignal::noise (rig.samples (0.5), 8, 0.5f));
     EXPECT_EQ (rig.engine.getActiveAlgorithmMask(), 1);
 
-    rig.settings.type = 1;
+    rig.settings.type = Algorithm::plate;
     const auto tail = rig.silence (0.3);
     EXPECT_EQ (rig.engine.getActiveAlgorithmMask(), 3);
     EXPECT_EQ (rig.engine.getAlgorithmFade (0), 0.0f);
@@ -123,13 +123,13 @@ TEST (Engine, SwitchingBackContinuesTheOldTail)
     const auto runWith = [&] (bool detour)
     {
         EngineRig rig;
-        rig.settings.type = 0;
+        rig.settings.type = Algorithm::room;
         rig.settings.mix = 1.0f;
         rig.run (noise);
         if (detour)
-            rig.settings.type = 1;
+            rig.settings.type = Algorithm::plate;
         auto first = rig.silence (0.1);
-        rig.settings.type = 0;
+        rig.settings.type = Algorithm::room;
         auto second = rig.silence (0.3);
         first.left.insert (first.left.end(), second.left.begin(), second.left.end());
         return first;
@@ -142,15 +142,15 @@ TEST (Engine, SwitchingBackContinuesTheOldTail)
 TEST (Engine, ReselectingARetiredAlgorithmStartsItCleared)
 {
     EngineRig rig;
-    rig.settings.type = 1;
+    rig.settings.type = Algorithm::plate;
     rig.settings.mix = 1.0f;
     rig.settings.decay = 0.3f;
     rig.run (StereoSignal::noise (rig.samples (0.3), 2, 0.5f));
-    rig.settings.type = 2;
+    rig.settings.type = Algorithm::spring;
     for (int block = 0; block < 100 && rig.engine.getActiveAlgorithmMask() != 4; ++block)
         rig.silence (0.05);
     ASSERT_EQ (rig.engine.getActiveAlgorithmMask(), 4);
-    rig.settings.type = 1;
+    rig.settings.type = Algorithm::plate;
     rig.silence (0.5); // the spring's own tail dies away meanwhile; the plate starts silent
     const auto out = rig.silence (0.2);
     EXPECT_LT (out.peak(), 1.0e-4f);
@@ -274,16 +274,16 @@ TEST (Engine, NonFiniteInputIsSilence)
         input.right[i] = -std::numeric_limits<float>::infinity();
         zeroed.left[i] = zeroed.right[i] = 0.0f;
     }
-    for (int type : { 0, 1, 2 })
+    for (const auto type : { Algorithm::room, Algorithm::plate, Algorithm::spring })
     {
         EngineRig withBurst, withSilence;
         withBurst.settings.type = withSilence.settings.type = type;
         const auto out = withBurst.run (input, 100);
         const auto expected = withSilence.run (zeroed, 100);
-        EXPECT_TRUE (out.allFinite()) << type;
-        EXPECT_EQ (out.left, expected.left) << type;
-        EXPECT_EQ (out.right, expected.right) << type;
-        EXPECT_GT (out.peak(), 0.1f) << type; // the tail goes on after the burst
+        EXPECT_TRUE (out.allFinite()) << algorithmNames[indexOf (type)];
+        EXPECT_EQ (out.left, expected.left) << algorithmNames[indexOf (type)];
+        EXPECT_EQ (out.right, expected.right) << algorithmNames[indexOf (type)];
+        EXPECT_GT (out.peak(), 0.1f) << algorithmNames[indexOf (type)]; // the tail goes on after the burst
     }
 }
 
@@ -305,14 +305,14 @@ TEST (Engine, NaNBornInTheWetPathIsCaughtAndCleared)
     struct Case
     {
         const char* where;
-        int type;
+        Algorithm type;
         std::function<void (EngineRig&, float)> damage; // NaN to damage, the sound value to mend
         float sound;
     };
-    const Case cases[] = { { "Room", 0, damageDecay, 2.2f },
-                           { "Plate", 1, damageDecay, 2.2f },
-                           { "Spring", 2, damageDecay, 2.2f },
-                           { "cut filters", 1, damageCutFilters, 0.0f } };
+    const Case cases[] = { { "Room", Algorithm::room, damageDecay, 2.2f },
+                           { "Plate", Algorithm::plate, damageDecay, 2.2f },
+                           { "Spring", Algorithm::spring, damageDecay, 2.2f },
+                           { "cut filters", Algorithm::plate, damageCutFilters, 0.0f } };
     for (const auto& c : cases)
     {
         EngineRig rig;

@@ -138,7 +138,7 @@ void EqResponseView::paint (juce::Graphics& g)
             g.drawVerticalLine ((int) xOf (f), 6.0f, 6.0f + ph);
     }
 
-    const float lowCut = processor.lowCutParam->load(), highCut = processor.highCutParam->load();
+    const float lowCut = processor.getRawValue (ParameterIDs::lowCut), highCut = processor.getRawValue (ParameterIDs::highCut);
     juce::Path curve;
     for (int k = 0; k <= 96; ++k)
     {

@@ -1,5 +1,8 @@
 #include "displays/TailView.h"
 
+#include "engine/Algorithm.h"
+#include "engine/RoomReverb.h"
+
 #include "style/AppFonts.h"
 #include "style/SkeuoPanel.h"
 #include "style/Theme.h"
@@ -57,11 +60,8 @@ std::vector<std::pair<float, juce::String>> TailView::timeTicks() const
 
 void TailView::paint (juce::Graphics& g)
 {
-    static const float tapMs[] = { 3.1f, 5.3f, 8.9f, 12.2f, 15.7f, 19.8f, 24.1f, 28.9f, 34.6f, 40.2f, 47.3f, 55.8f };
-    static const float tapG[] = { 0.84f, 0.72f, 0.66f, 0.58f, 0.52f, 0.46f, 0.41f, 0.36f, 0.31f, 0.27f, 0.23f, 0.19f };
-
     const float w = (float) getWidth(), h = (float) getHeight();
-    const int type = juce::roundToInt (shownType);
+    const auto algorithm = algorithmAt (juce::roundToInt (shownType));
     const float decay = std::max (shownDecay, 0.2f), pre = shownPreDelayMs / 1000.0f;
     const bool extended = smartExtendsPreDelay();
     const auto axes = axesFor (*this, w, h);
@@ -105,12 +105,12 @@ void TailView::paint (juce::Graphics& g)
     g.fillRect (9.0f, 24.0f, 2.0f, ph);
 
     float tPeak = pre + 0.008f, levelPeak = -5.0f;
-    if (type == 0)
+    if (algorithm == Algorithm::room)
     {
         tPeak = pre + 0.05f * shownSize + 0.015f;
         levelPeak = -5.0f * shownCharacter - 8.0f;
     }
-    else if (type == 2)
+    else if (algorithm == Algorithm::spring)
     {
         tPeak = pre + 0.03f;
     }
@@ -171,17 +171,18 @@ void TailView::paint (juce::Graphics& g)
     g.setColour (Theme::text.withAlpha ((juce::uint8) 0xB2));
     const auto bar = [&] (float t, float level, float width)
     { g.fillRect (xOf (t) - width / 2.0f, yOf (level), width, bottom - yOf (level)); };
-    if (type == 0)
+    if (algorithm == Algorithm::room)
     {
+        // The Room's left early reflections, at their times and gains.
         const float sizeF = 1.2f * shownSize + 0.35f, charF = 1.35f * shownCharacter + 0.12f;
-        for (size_t k = 0; k < 12; ++k)
+        for (size_t k = 0; k < (size_t) RoomReverb::numTaps; ++k)
         {
-            const float product = tapG[k] * charF * 0.9f;
+            const float product = std::abs (RoomReverb::tapGain[k]) * charF * 0.9f;
             const float level = std::max (product > 1.0e-6f ? 20.0f * std::log10 (product) : -120.0f, -60.0f);
-            bar (pre + tapMs[k] / 1000.0f * sizeF, level, 1.2f);
+            bar (pre + RoomReverb::tapTimeMsL[k] / 1000.0f * sizeF, level, 1.2f);
         }
     }
-    else if (type == 2)
+    else if (algorithm == Algorithm::spring)
     {
         const float period = (0.8f * shownSize + 0.6f) * 0.0335f;
         for (int j = 1; j <= 47; j += 2)

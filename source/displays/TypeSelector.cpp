@@ -9,7 +9,6 @@ namespace
 {
 constexpr float gap = 7.0f;
 constexpr float corner = 7.0f;
-const char* const typeLabels[] = { "ROOM", "PLATE", "SPRING" };
 const char* const typeCaptions[] = { "WALLS  &  AIR", "STEEL SHEET", "COILED TANK" };
 
 juce::PathStrokeType iconStroke (float thickness = 1.5f)
@@ -27,7 +26,7 @@ TypeSelector::TypeSelector (TessalAudioProcessor& processor)
     : attachment (*processor.parameters.getParameter (ParameterIDs::type),
                   [this] (float value)
                   {
-                      selected = juce::jlimit (0, 2, juce::roundToInt (value));
+                      selected = static_cast<int> (indexOf (algorithmAt (juce::roundToInt (value))));
                       repaint();
                   })
 {
@@ -39,7 +38,7 @@ TypeSelector::TypeSelector (TessalAudioProcessor& processor)
 
 juce::Rectangle<float> TypeSelector::cellBounds (int index) const noexcept
 {
-    const float cellHeight = ((float) getHeight() - 2.0f * gap) / 3.0f;
+    const float cellHeight = ((float) getHeight() - (numAlgorithms - 1) * gap) / numAlgorithms;
     return { 0.0f, (float) index * (cellHeight + gap), (float) getWidth(), cellHeight };
 }
 
@@ -47,7 +46,7 @@ int TypeSelector::cellAt (juce::Point<float> p) const noexcept
 {
     if (p.x < 0.0f || p.x >= (float) getWidth())
         return -1;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < numAlgorithms; ++i)
     {
         const auto cell = cellBounds (i);
         if (p.y >= cell.getY() && p.y < cell.getBottom())
@@ -84,7 +83,7 @@ void TypeSelector::mouseDown (const juce::MouseEvent& e)
 
 void TypeSelector::paint (juce::Graphics& g)
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < numAlgorithms; ++i)
     {
         const bool isSelected = i == selected, isHovered = i == hovered;
         const auto cell = cellBounds (i);
@@ -143,7 +142,7 @@ void TypeSelector::paint (juce::Graphics& g)
         const float textWidth = r.getRight() - x0 - 24.0f;
         g.setFont (AppFonts::heading (18.0f));
         g.setColour (isSelected ? Theme::text : Theme::text.withAlpha ((juce::uint8) 0xB2));
-        g.drawText (typeLabels[i],
+        g.drawText (juce::String (algorithmNames[(size_t) i]).toUpperCase(),
                     juce::Rectangle<float> (x0, r.getY() + 7.0f, std::max (textWidth, 0.0f), 22.0f),
                     juce::Justification::centredLeft,
                     true);

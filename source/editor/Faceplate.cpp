@@ -1,6 +1,7 @@
 #include "editor/Faceplate.h"
 
 #include "editor/EditorLayout.h"
+#include "engine/Algorithm.h"
 #include "style/AppFonts.h"
 #include "style/Theme.h"
 
@@ -8,7 +9,6 @@ namespace
 {
 const char* const sectionTitles[] = { "ALGORITHM", "SPACE", "TAIL", "SMART", "TAIL EQ", "OUTPUT" };
 const char* const sectionCodes[] = { "TS-01", "TS-02", "TS-03", "TS-04", "TS-05", "TS-06" };
-const char* const typeNames[] = { "ROOM", "PLATE", "SPRING" };
 const char* const engineNotes[] = { "8-LINE FDN  +  EARLY REFLECTIONS", "DATTORRO FIGURE-8 TANK", "3 DISPERSIVE SPRINGS" };
 
 // Texts keep this far in from the right edge of their section or of the footer, clear of the
@@ -45,7 +45,8 @@ PrintedText sectionCode (size_t section)
 PrintedText spaceSubtitle (int type)
 {
     const auto a = floatArea (EditorLayout::kSpace);
-    const juce::String typeName = type >= 0 && type <= 2 ? typeNames[type] : "";
+    const juce::String typeName =
+        type >= 0 && type < numAlgorithms ? juce::String (algorithmNames[(size_t) type]).toUpperCase() : "";
     return { typeName + "  //  " + engineNotes[juce::jlimit (0, 2, type)],
              AppFonts::industrial (9.5f),
              Theme::text.withAlpha ((juce::uint8) 0x4C),

@@ -38,6 +38,6 @@ bool LiveLevels::update (const Published& published, int selectedType, double no
     fall (levels.outputR, TessalAudioProcessor::outputMeterFall);
     fall (levels.wet, TessalAudioProcessor::wetMeterFall);
     if (nowMs - fallStartMs >= 1000.0 * ReverbEngine::releaseSeconds)
-        levels.activeAlgorithms &= 1 << std::clamp (selectedType, 0, ReverbEngine::numAlgorithms - 1);
+        levels.activeAlgorithms &= 1 << std::clamp (selectedType, 0, numAlgorithms - 1);
     return false;
 }

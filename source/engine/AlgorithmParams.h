@@ -1,8 +1,8 @@
 #pragma once
 
-// What every reverb algorithm takes from the parameters, in this order (the engine copies these
-// five values of its settings straight across): size 0..1, decay in seconds (RT60), damping in
-// Hz, character 0..1, modulation 0..1.
+// What every reverb algorithm takes from the parameters: size 0..1, decay in seconds (RT60),
+// damping in Hz, character 0..1, modulation 0..1. The initial values are those parameters'
+// defaults (the engine's settings and the parameter layout take them from here).
 struct AlgorithmParams
 {
     float size = 0.5f;

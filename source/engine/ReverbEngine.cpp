@@ -72,7 +72,7 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
 {
     silenceNonFinite (left, n);
     silenceNonFinite (right, n);
-    const int selected = Dsp::limit (0, 2, s.type);
+    const size_t selected = indexOf (s.type);
 
     // All three algorithms follow the parameters, running or not, so a reactivated one starts
     // from the latest values.
@@ -118,16 +118,15 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
             algoChunkPeak[a] = 0.0f;
         }
 
-    const auto k = static_cast<size_t> (selected);
-    if (!algoActive[k])
+    if (!algoActive[selected])
     {
-        resetAlgorithm (k, s);
-        algoFade[k] = 0.0f;
-        algoActive[k] = true;
-        algoSilentSamples[k] = 0;
+        resetAlgorithm (selected, s);
+        algoFade[selected] = 0.0f;
+        algoActive[selected] = true;
+        algoSilentSamples[selected] = 0;
     }
     if (startingUp)
-        algoFade[k] = 1.0f;
+        algoFade[selected] = 1.0f;
 
     runPreDelay (left, right, n, preDelayTarget);
     std::fill (wetL.begin(), wetL.begin() + n, 0.0f);
@@ -140,7 +139,7 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
             std::fill (wetL.begin(), wetL.begin() + n, 0.0f);
             std::fill (wetR.begin(), wetR.begin() + n, 0.0f);
         }
-    updateActivity (n, s.type);
+    updateActivity (n, selected);
 
     // The post chain, stage by stage over the chunk: each stage's state is its own, so this is
     // the same as running the stages sample by sample.
@@ -255,17 +254,17 @@ void ReverbEngine::mixAndOutput (float* left, float* right, int n, float duck, c
 
 void ReverbEngine::resetAlgorithm (size_t k, const Settings& s) noexcept
 {
-    switch (k)
+    switch (static_cast<Algorithm> (k))
     {
-        case 0:
+        case Algorithm::room:
             room.reset();
             room.setParams (algorithmParams (s), true);
             break;
-        case 1:
+        case Algorithm::plate:
             plate.reset();
             plate.setParams (algorithmParams (s), true);
             break;
-        default:
+        case Algorithm::spring:
             spring.reset();
             spring.setParams (algorithmParams (s), true);
             break;
@@ -333,8 +332,8 @@ void ReverbEngine::runPreDelay (const float* left, const float* right, int n, fl
     }
 }
 
-template <typename Algorithm>
-void ReverbEngine::runAlgorithm (Algorithm& algorithm, size_t k, int n, float fadeTarget) noexcept
+template <typename Reverb>
+void ReverbEngine::runAlgorithm (Reverb& reverb, size_t k, int n, float fadeTarget) noexcept
 {
     // The fade acts on the input only, so a deselected algorithm's tail rings out at full level.
     float fade = algoFade[k];
@@ -357,7 +356,7 @@ void ReverbEngine::runAlgorithm (Algorithm& algorithm, size_t k, int n, float fa
         algoFade[k] = fade;
     }
 
-    algorithm.process (fadedL.data(), fadedR.data(), algoOutL.data(), algoOutR.data(), n);
+    reverb.process (fadedL.data(), fadedR.data(), algoOutL.data(), algoOutR.data(), n);
     float peak = 0.0f, sum = 0.0f;
     const float gain = algoGain[k];
     for (size_t i = 0; i < (size_t) n; ++i)
@@ -371,26 +370,25 @@ void ReverbEngine::runAlgorithm (Algorithm& algorithm, size_t k, int n, float fa
     algoChunkPeak[k] = std::isfinite (sum) ? peak : std::numeric_limits<float>::quiet_NaN();
 }
 
-void ReverbEngine::runAlgorithms (int n, int selected) noexcept
+void ReverbEngine::runAlgorithms (int n, size_t selected) noexcept
 {
-    const auto target = [selected] (int k) { return k == selected ? 1.0f : 0.0f; };
-    if (algoActive[0])
-        runAlgorithm (room, 0, n, target (0));
-    if (algoActive[1])
-        runAlgorithm (plate, 1, n, target (1));
-    if (algoActive[2])
-        runAlgorithm (spring, 2, n, target (2));
+    const auto run = [&] (auto& reverb, Algorithm algorithm)
+    {
+        const auto k = indexOf (algorithm);
+        if (algoActive[k])
+            runAlgorithm (reverb, k, n, k == selected ? 1.0f : 0.0f);
+    };
+    run (room, Algorithm::room);
+    run (plate, Algorithm::plate);
+    run (spring, Algorithm::spring);
 }
 
-void ReverbEngine::updateActivity (int n, int type) noexcept
+void ReverbEngine::updateActivity (int n, size_t selected) noexcept
 {
-    // Deselection is judged on the unclamped type, so an out-of-range value never retires the
-    // algorithm that its clamped value selects.
-    const bool deselected[numAlgorithms] = { type > 0, type != 1, type < 2 };
     const int silenceNeeded = static_cast<int> (releaseSeconds * sampleRate);
     for (size_t k = 0; k < (size_t) numAlgorithms; ++k)
     {
-        if (!algoActive[k] || !deselected[k])
+        if (!algoActive[k] || k == selected)
             continue;
         if (algoFade[k] <= 0.0f && algoChunkPeak[k] < 1.0e-5f)
         {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/Algorithm.h"
 #include "engine/CutFilters.h"
 #include "engine/DelayLine.h"
 #include "engine/PlateReverb.h"
@@ -16,17 +17,17 @@
 class ReverbEngine
 {
 public:
-    // The per-block parameter snapshot. size .. modulation stay contiguous and in this order: every
-    // chunk hands exactly these five floats to the algorithms.
+    // The per-block parameter snapshot, in real units. Its initial values are the parameters'
+    // defaults: the parameter layout takes them from here.
     struct Settings
     {
-        int type = 1;
+        Algorithm type = Algorithm::plate;
         float preDelay = 30.0f;
-        float size = 0.5f;
-        float decay = 2.2f;
-        float damping = 7000.0f;
-        float character = 0.5f;
-        float modulation = 0.3f;
+        float size = AlgorithmParams{}.size;
+        float decay = AlgorithmParams{}.decay;
+        float damping = AlgorithmParams{}.damping;
+        float character = AlgorithmParams{}.character;
+        float modulation = AlgorithmParams{}.modulation;
         float width = 1.0f;
         float lowCut = 120.0f;
         float highCut = 11000.0f;
@@ -37,7 +38,6 @@ public:
         float outputGain = 0.0f;
     };
 
-    static constexpr int numAlgorithms = 3;
     // A deselected algorithm whose output has stayed silent this long is let go.
     static constexpr double releaseSeconds = 0.25;
     // The chunk limit: the engine's scratch arrays hold this many samples.
@@ -89,12 +89,12 @@ private:
     void runPreDelay (const float* left, const float* right, int n, float target) noexcept;
     float readPreDelay (const DelayLine& line, float delay) const noexcept;
     void readStretch (const DelayLine& line, DelayLine::LinearTap tap, float* out, int n) noexcept;
-    void runAlgorithms (int n, int selected) noexcept;
+    void runAlgorithms (int n, size_t selected) noexcept;
     // Clears algorithm k and applies the settings at once.
     void resetAlgorithm (size_t k, const Settings& settings) noexcept;
-    template <typename Algorithm>
-    void runAlgorithm (Algorithm& algorithm, size_t k, int n, float fadeTarget) noexcept;
-    void updateActivity (int n, int unclampedType) noexcept;
+    template <typename Reverb>
+    void runAlgorithm (Reverb& reverb, size_t k, int n, float fadeTarget) noexcept;
+    void updateActivity (int n, size_t selected) noexcept;
 
     double sampleRate = 44100.0;
     RoomReverb room;

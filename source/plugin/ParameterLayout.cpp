@@ -82,53 +82,59 @@ juce::AudioProcessorValueTreeState::ParameterLayout TessalAudioProcessor::create
 {
     namespace ID = ParameterIDs;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    const ReverbEngine::Settings defaults;
 
-    const juce::StringArray typeNames{ "Room", "Plate", "Spring" };
+    juce::StringArray typeNames;
+    for (const auto* name : algorithmNames)
+        typeNames.add (name);
     layout.add (std::make_unique<juce::AudioParameterChoice> (
         juce::ParameterID{ ID::type, 1 },
         "Type",
         typeNames,
-        1,
+        static_cast<int> (indexOf (defaults.type)),
         juce::AudioParameterChoiceAttributes().withValueFromStringFunction ([typeNames] (const juce::String& text)
                                                                             { return typeNames.indexOf (text); })));
 
     layout.add (makeFloat (ID::preDelay,
                            "Pre-Delay",
                            skewedRange (0.0f, 250.0f, 0.1f, 0.5f),
-                           30.0f,
+                           defaults.preDelay,
                            [] (float v, int) { return roundedInt (v) + " ms"; }));
-    layout.add (makeFloat (ID::size, "Size", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), 0.5f, percentText, parsePercent));
-    layout.add (makeFloat (ID::decay, "Decay", skewedRange (0.2f, 20.0f, 0.01f, 0.35f), 2.2f, decayText, parseDecay));
+    layout.add (makeFloat (ID::size, "Size", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), defaults.size, percentText, parsePercent));
+    layout.add (makeFloat (ID::decay, "Decay", skewedRange (0.2f, 20.0f, 0.01f, 0.35f), defaults.decay, decayText, parseDecay));
     layout.add (makeFloat (
         ID::damping,
         "Damping",
         skewedRange (1000.0f, 20000.0f, 1.0f, 0.4f),
-        7000.0f,
+        defaults.damping,
         [] (float v, int) { return v >= 19900.0f ? juce::String ("Off") : hzText (v); },
         parseFrequencyOr (20000.0f)));
-    layout.add (makeFloat (ID::character, "Character", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), 0.5f, percentText, parsePercent));
+    layout.add (makeFloat (
+        ID::character, "Character", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), defaults.character, percentText, parsePercent));
+    layout.add (makeFloat (
+        ID::modulation, "Modulation", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), defaults.modulation, percentText, parsePercent));
     layout.add (
-        makeFloat (ID::modulation, "Modulation", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), 0.3f, percentText, parsePercent));
-    layout.add (makeFloat (ID::width, "Width", skewedRange (0.0f, 1.5f, 0.001f, 1.0f), 1.0f, percentText, parsePercent));
+        makeFloat (ID::width, "Width", skewedRange (0.0f, 1.5f, 0.001f, 1.0f), defaults.width, percentText, parsePercent));
     layout.add (makeFloat (
         ID::lowCut,
         "Low Cut",
         skewedRange (20.0f, 1000.0f, 1.0f, 0.4f),
-        120.0f,
+        defaults.lowCut,
         [] (float v, int) { return v <= 20.5f ? juce::String ("Off") : hzText (v); },
         parseFrequencyOr (20.0f)));
     layout.add (makeFloat (
         ID::highCut,
         "High Cut",
         skewedRange (1000.0f, 20000.0f, 1.0f, 0.4f),
-        11000.0f,
+        defaults.highCut,
         [] (float v, int) { return v >= 19900.0f ? juce::String ("Off") : hzText (v); },
         parseFrequencyOr (20000.0f)));
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ ID::smart, 1 }, "Smart", true));
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ ID::smart, 1 }, "Smart", defaults.smart));
+    layout.add (makeFloat (
+        ID::strength, "Smart Strength", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), defaults.strength, percentText, parsePercent));
+    layout.add (makeFloat (ID::duck, "Duck", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), defaults.duck, percentText, parsePercent));
+    layout.add (makeFloat (ID::mix, "Dry/Wet", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), defaults.mix, percentText, parsePercent));
     layout.add (
-        makeFloat (ID::strength, "Smart Strength", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), 0.6f, percentText, parsePercent));
-    layout.add (makeFloat (ID::duck, "Duck", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), 0.0f, percentText, parsePercent));
-    layout.add (makeFloat (ID::mix, "Dry/Wet", skewedRange (0.0f, 1.0f, 0.001f, 1.0f), 0.3f, percentText, parsePercent));
-    layout.add (makeFloat (ID::outputGain, "Output Gain", skewedRange (-24.0f, 12.0f, 0.1f, 1.0f), 0.0f, outputGainText));
+        makeFloat (ID::outputGain, "Output Gain", skewedRange (-24.0f, 12.0f, 0.1f, 1.0f), defaults.outputGain, outputGainText));
     return layout;
 }

@@ -11,22 +11,8 @@ TessalAudioProcessor::TessalAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
-    namespace ID = ParameterIDs;
-    typeParam = parameters.getRawParameterValue (ID::type);
-    preDelayParam = parameters.getRawParameterValue (ID::preDelay);
-    sizeParam = parameters.getRawParameterValue (ID::size);
-    decayParam = parameters.getRawParameterValue (ID::decay);
-    dampingParam = parameters.getRawParameterValue (ID::damping);
-    characterParam = parameters.getRawParameterValue (ID::character);
-    modulationParam = parameters.getRawParameterValue (ID::modulation);
-    widthParam = parameters.getRawParameterValue (ID::width);
-    lowCutParam = parameters.getRawParameterValue (ID::lowCut);
-    highCutParam = parameters.getRawParameterValue (ID::highCut);
-    smartParam = parameters.getRawParameterValue (ID::smart);
-    strengthParam = parameters.getRawParameterValue (ID::strength);
-    duckParam = parameters.getRawParameterValue (ID::duck);
-    mixParam = parameters.getRawParameterValue (ID::mix);
-    outputGainParam = parameters.getRawParameterValue (ID::outputGain);
+    for (size_t i = 0; i < rawValues.size(); ++i)
+        rawValues[i] = parameters.getRawParameterValue (ParameterIDs::all[i]);
 
     factoryPresets = getFactoryPresets();
 
@@ -48,22 +34,23 @@ void TessalAudioProcessor::releaseResources() {}
 
 ReverbEngine::Settings TessalAudioProcessor::readSettings() const noexcept
 {
+    namespace ID = ParameterIDs;
     ReverbEngine::Settings s;
-    s.type = static_cast<int> (std::lround (typeParam->load()));
-    s.preDelay = preDelayParam->load();
-    s.size = sizeParam->load();
-    s.decay = decayParam->load();
-    s.damping = dampingParam->load();
-    s.character = characterParam->load();
-    s.modulation = modulationParam->load();
-    s.width = widthParam->load();
-    s.lowCut = lowCutParam->load();
-    s.highCut = highCutParam->load();
-    s.smart = smartParam->load() > 0.5f;
-    s.strength = strengthParam->load();
-    s.duck = duckParam->load();
-    s.mix = mixParam->load();
-    s.outputGain = outputGainParam->load();
+    s.type = algorithmAt (static_cast<int> (std::lround (getRawValue (ID::type))));
+    s.preDelay = getRawValue (ID::preDelay);
+    s.size = getRawValue (ID::size);
+    s.decay = getRawValue (ID::decay);
+    s.damping = getRawValue (ID::damping);
+    s.character = getRawValue (ID::character);
+    s.modulation = getRawValue (ID::modulation);
+    s.width = getRawValue (ID::width);
+    s.lowCut = getRawValue (ID::lowCut);
+    s.highCut = getRawValue (ID::highCut);
+    s.smart = getRawValue (ID::smart) > 0.5f;
+    s.strength = getRawValue (ID::strength);
+    s.duck = getRawValue (ID::duck);
+    s.mix = getRawValue (ID::mix);
+    s.outputGain = getRawValue (ID::outputGain);
     return s;
 }
 
@@ -103,7 +90,8 @@ void TessalAudioProcessor::publishMeters (int numSamples) noexcept
 
 double TessalAudioProcessor::getTailLengthSeconds() const
 {
-    return 1.3 * static_cast<double> (decayParam->load()) + 0.001 * static_cast<double> (preDelayParam->load()) + 0.2;
+    return 1.3 * static_cast<double> (getRawValue (ParameterIDs::decay))
+           + 0.001 * static_cast<double> (getRawValue (ParameterIDs::preDelay)) + 0.2;
 }
 
 bool TessalAudioProcessor::acceptsMidi() const { return false; }

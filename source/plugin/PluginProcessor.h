@@ -78,22 +78,9 @@ public:
     ReverbEngine engine;
     std::vector<FactoryPreset> factoryPresets;
 
-    // Raw (real-valued) parameter values: the audio thread's only way to the parameters.
-    std::atomic<float>* typeParam = nullptr;
-    std::atomic<float>* preDelayParam = nullptr;
-    std::atomic<float>* sizeParam = nullptr;
-    std::atomic<float>* decayParam = nullptr;
-    std::atomic<float>* dampingParam = nullptr;
-    std::atomic<float>* characterParam = nullptr;
-    std::atomic<float>* modulationParam = nullptr;
-    std::atomic<float>* widthParam = nullptr;
-    std::atomic<float>* lowCutParam = nullptr;
-    std::atomic<float>* highCutParam = nullptr;
-    std::atomic<float>* smartParam = nullptr;
-    std::atomic<float>* strengthParam = nullptr;
-    std::atomic<float>* duckParam = nullptr;
-    std::atomic<float>* mixParam = nullptr;
-    std::atomic<float>* outputGainParam = nullptr;
+    // The raw (real-valued) value of the parameter id, by a plain atomic load: how the audio thread
+    // reads the parameters.
+    float getRawValue (std::string_view id) const noexcept { return rawValues[ParameterIDs::indexOf (id)]->load(); }
 
     // The published meter holds fall by these factors per block: output channels, wet.
     static constexpr float outputMeterFall = 0.92f, wetMeterFall = 0.9f;
@@ -118,6 +105,9 @@ private:
     // Held while the state tree is copied, replaced or given a zoom: the host may save or restore
     // on a thread of its own while the editor stores its zoom on the message thread.
     juce::CriticalSection stateLock;
+
+    // The parameters' raw values, in the order of ParameterIDs::all.
+    std::array<std::atomic<float>*, ParameterIDs::all.size()> rawValues{};
 
     // Audio-thread state behind the published meter values.
     float meterHoldL = 0.0f;
