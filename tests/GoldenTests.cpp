@@ -38,6 +38,55 @@ juce::String hashOf (const juce::AudioBuffer<float>& audio)
     return hashOf (bytes.getData(), bytes.getSize());
 }
 
+// Eight seconds of the sung phrase at 48 kHz in blocks of changing size, every parameter moving
+// between blocks as a host's automation would move it: the glides, the cross-fades of type,
+// pre-delay and SMART, and the algorithms let go and started again.
+juce::AudioBuffer<float> renderAutomated (TessalAudioProcessor& processor)
+{
+    constexpr double rate = 48000.0;
+    processor.setStateInformation (nullptr, 0);
+    for (const auto* id : ParameterIDs::all)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    }
+    processor.prepareToPlay (rate, 256);
+    auto audio = makeDemoPhrase (rate);
+    audio.setSize (2, (int) (8.0 * rate), true);
+    const auto set = [&] (const char* id, float value)
+    {
+        auto* parameter = processor.parameters.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    };
+    juce::MidiBuffer midi;
+    int block = 0;
+    for (int offset = 0; offset < audio.getNumSamples(); ++block)
+    {
+        const int n = std::min (1 + (block * 37) % 256, audio.getNumSamples() - offset);
+        const int phase = block % 120;
+        namespace ID = ParameterIDs;
+        set (ID::type, (float) ((block / 150) % 3));
+        set (ID::mix, phase < 60 ? 0.3f : 0.9f);
+        set (ID::width, phase < 30 ? 1.0f : (phase < 90 ? 0.4f : 1.5f));
+        set (ID::preDelay, phase < 45 ? 30.0f : (phase < 50 ? 30.5f : (phase < 100 ? 120.0f : 121.0f)));
+        set (ID::smart, (block / 75) % 2 == 0 ? 1.0f : 0.0f);
+        set (ID::strength, (block / 40) % 2 ? 0.3f : 0.9f);
+        set (ID::outputGain, phase < 70 ? 0.0f : -6.0f);
+        set (ID::size, (block / 50) % 2 ? 0.2f : 0.8f);
+        set (ID::decay, (block / 90) % 2 ? 1.0f : 4.0f);
+        set (ID::character, (block / 110) % 2 ? 0.1f : 0.9f);
+        set (ID::modulation, (block / 130) % 2 ? 0.0f : 0.7f);
+        set (ID::damping, (block / 60) % 2 ? 3000.0f : 12000.0f);
+        set (ID::duck, (block / 200) % 2 ? 0.8f : 0.0f);
+        set (ID::lowCut, (block / 170) % 2 ? 300.0f : 20.0f);
+        set (ID::highCut, (block / 190) % 2 ? 4000.0f : 20000.0f);
+        juce::AudioBuffer<float> view (audio.getArrayOfWritePointers(), 2, offset, n);
+        processor.processBlock (view, midi);
+        offset += n;
+    }
+    return audio;
+}
+
 // Every hash, keyed "<preset> | <what>".
 std::map<juce::String, juce::String> hashEverything()
 {
@@ -76,6 +125,7 @@ std::map<juce::String, juce::String> hashEverything()
                 hashes[preset.name + what + ", phrase"] = hashOf (renderOffline (processor, phrase, 512, 0.0).buffer);
             }
     }
+    hashes["Automation | 48000 Hz, every parameter moving"] = hashOf (renderAutomated (processor));
     return hashes;
 }
 } // namespace
@@ -86,7 +136,7 @@ TEST (Golden, RendersStatesAndPresetFilesAsRecorded)
     GTEST_SKIP() << "the record holds for the reference build (gcc, Release, FFTW) only";
 #endif
     const auto hashes = hashEverything();
-    ASSERT_EQ (hashes.size(), 30u * (2u + 2u * 2u * 2u));
+    ASSERT_EQ (hashes.size(), 30u * (2u + 2u * 2u * 2u) + 1u);
 
     if (juce::SystemStats::getEnvironmentVariable ("TESSAL_GOLDEN_UPDATE", {}) == "1")
     {
