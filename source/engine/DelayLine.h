@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,7 @@ public:
     // Copies `count` consecutive samples, the first at position writeIndex - back.
     void readBlock (uint32_t back, float* dest, int count) const noexcept
     {
+        assert (count >= 0 && static_cast<size_t> (count) <= buffer.size());
         const size_t start = (writeIndex - back) & mask;
         const size_t first = std::min (static_cast<size_t> (count), buffer.size() - start);
         std::memcpy (dest, buffer.data() + start, first * sizeof (float));
@@ -103,6 +105,7 @@ public:
     template <typename Use>
     void readLinearBlock (LinearTap tap, int n, float* scratch, Use&& use) const noexcept
     {
+        assert (tap.back >= 1 && static_cast<uint64_t> (tap.back) + static_cast<uint64_t> (n) <= mask);
         const auto back = tap.back + static_cast<uint32_t> (n - 1);
         const float* x = contiguousFrom (back, n + 1);
         if (x == nullptr)
@@ -116,6 +119,7 @@ public:
 
     float readLinear (LinearTap tap) const noexcept
     {
+        assert (tap.back >= 1 && tap.back <= mask);
         float x0, x1;
         readLinearPair (tap.back, x0, x1);
         return x0 + tap.fraction * (x1 - x0);
@@ -187,6 +191,7 @@ inline constexpr int maxAllpassBlock = 64;
 template <typename GainAt>
 inline void processAllpassBlock (DelayLine& line, int length, GainAt&& gainAt, float* data, int count) noexcept
 {
+    assert (count >= 0 && count <= maxAllpassBlock && count <= length);
     float copied[maxAllpassBlock], written[maxAllpassBlock];
     const auto back = static_cast<uint32_t> (length);
     const float* delayed = line.contiguousFrom (back, count);

@@ -1,6 +1,8 @@
 #include "engine/PlateReverb.h"
-#include "engine/DspMath.h"
 
+#include <cassert>
+
+#include "engine/DspMath.h"
 #include "engine/FastMath.h"
 #include "engine/VectorReads.h"
 
@@ -68,7 +70,7 @@ void PlateReverb::prepare (double fs)
 
     const double bandwidthHz = std::min (0.45 * fs, 13000.0);
     bandwidthCoef = FastMath::dampingCoefficient (bandwidthHz, fs);
-    sizeScale.slew = static_cast<float> (0.04 / (4453.0 * rateScale));
+    sizeScale.maxStep = static_cast<float> (0.04 / (4453.0 * rateScale));
     const float smoothing = FastMath::onePoleCoefficient (0.03, fs);
     decayGain.coef = inputDiffusion1.coef = inputDiffusion2.coef = smoothing;
     decayDiffusion1.coef = decayDiffusion2.coef = smoothing;
@@ -112,9 +114,9 @@ void PlateReverb::setParams (const Params& p, bool instant) noexcept
 
     if (instant)
     {
-        sizeScale.current = sizeScale.target;
+        sizeScale.snap();
         for (auto* smoother : { &decayGain, &inputDiffusion1, &inputDiffusion2, &decayDiffusion1, &decayDiffusion2, &depth })
-            smoother->current = smoother->target;
+            smoother->snap();
     }
 }
 
@@ -196,11 +198,13 @@ void PlateReverb::addTaps (
 
 void PlateReverb::processBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
+    // Every delayed read of the block must reach back before it.
+    assert (n >= 1 && n <= blockLimit());
     alignas (16) Block lengthScale, g, dd1, dd2, id1, id2, depthAt, u;
-    const bool steady = sizeScale.current == sizeScale.target;
+    const bool steady = sizeScale.atRest();
     for (int i = 0; i < n; ++i)
     {
-        sizeScale.current = FastMath::slewToward (sizeScale.current, sizeScale.target, sizeScale.slew);
+        sizeScale.step();
         lengthScale[i] = sizeScale.current * rateScale;
     }
     decayGain.run (g, n);

@@ -67,10 +67,7 @@ private:
     std::array<DelayLine, 12> lines;
     float dampCoef = 1.0f, dampStateL = 0.0f, dampStateR = 0.0f;
     float bandwidthCoef = 1.0f, bandwidthState = 0.0f;
-    struct
-    {
-        float current = 0.0f, target = 0.0f, slew = 0.0f;
-    } sizeScale;
+    Slew sizeScale;
     OnePole decayGain, inputDiffusion1, inputDiffusion2, decayDiffusion1, decayDiffusion2;
     OnePole depth;
     float lfoPhase = 0.0f, lfoIncrement = 0.0f;

@@ -1,9 +1,10 @@
 #include "engine/ReverbEngine.h"
-#include "engine/DspMath.h"
 
+#include <cassert>
 #include <cmath>
 #include <limits>
 
+#include "engine/DspMath.h"
 #include "engine/FastMath.h"
 
 namespace
@@ -15,6 +16,20 @@ bool isFinite (const float* left, const float* right, int n) noexcept
     for (int i = 0; i < n; ++i)
         sum += left[i] + right[i];
     return std::isfinite (sum);
+}
+
+// A NaN or infinity from the host would otherwise circulate in the feedback networks for good:
+// such samples enter as silence.
+void silenceNonFinite (float* samples, int n) noexcept
+{
+    float probe = 0.0f;
+    for (int i = 0; i < n; ++i)
+        probe += samples[i] - samples[i]; // 0 for every finite sample, NaN otherwise
+    if (probe == 0.0f)
+        return;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite (samples[i]))
+            samples[i] = 0.0f;
 }
 
 AlgorithmParams algorithmParams (const ReverbEngine::Settings& s) noexcept
@@ -31,51 +46,63 @@ void ReverbEngine::prepare (double fs)
     spring.prepare (fs);
     cuts.prepare (fs);
     smart.prepare (fs);
-    preDelayL.prepare (samplesFor (0.3, fs));
-    preDelayR.prepare (samplesFor (0.3, fs));
+    preDelay.prepare (fs);
 
-    jumpStep = static_cast<float> (1.0 / (0.025 * fs));
     fadeStep = static_cast<float> (1.0 / (0.02 * fs));
-    smoothCoef = FastMath::onePoleCoefficient (0.02, fs);
-    smartMixCoef = FastMath::onePoleCoefficient (0.06, fs);
+    width.coef = dryGain.coef = wetGain.coef = outGain.coef = FastMath::onePoleCoefficient (0.02, fs);
+    smartMix.coef = FastMath::onePoleCoefficient (0.06, fs);
     duckAttack = FastMath::onePoleCoefficient (0.008, fs);
     duckRelease = FastMath::onePoleCoefficient (0.3, fs);
 
     algoActive.fill (false);
     algoFade.fill (0.0f);
     algoSilentSamples.fill (0);
-    preDelayCurrent = preDelayJumpTarget = jumpPosition = 0.0f;
-    preDelayJumping = false;
     firstChunk = true;
     duckEnvelope = duckReductionDb = 0.0f;
     clearBlockPeaks();
 }
 
-namespace
-{
-// A NaN or infinity from the host would otherwise circulate in the feedback networks for good:
-// such samples enter as silence.
-void silenceNonFinite (float* samples, int n) noexcept
-{
-    float probe = 0.0f;
-    for (int i = 0; i < n; ++i)
-        probe += samples[i] - samples[i]; // 0 for every finite sample, NaN otherwise
-    if (probe == 0.0f)
-        return;
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite (samples[i]))
-            samples[i] = 0.0f;
-}
-} // namespace
-
 void ReverbEngine::processChunk (float* left, float* right, int n, const Settings& s) noexcept
+{
+    assert (n >= 1 && n <= maxChunkSize);
+    const size_t selected = indexOf (s.type);
+
+    cleanInput (left, right, n);
+    followSettings (s);
+    const bool startingUp = firstChunk;
+    if (firstChunk)
+    {
+        // The first chunk after prepare starts where the settings are, without gliding there.
+        preDelay.snapTo (preDelayTarget);
+        for (auto* glide : { &dryGain, &wetGain, &outGain, &width, &smartMix })
+            glide->snap();
+        firstChunk = false;
+    }
+    restartFailedAlgorithms (s);
+    startSelectedAlgorithm (selected, s);
+    if (startingUp)
+        algoFade[selected] = 1.0f;
+
+    preDelay.process (left, right, preL.data(), preR.data(), n, preDelayTarget);
+    runAlgorithms (n, selected);
+    updateActivity (n, selected);
+    runCutFilters (n);
+    smart.processBlock (wetL.data(), wetR.data(), left, right, algoOutL.data(), algoOutR.data(), n);
+    crossFadeSmart (n);
+    widenAndDuck (left, right, n, s.duck);
+    mixToOutput (left, right, n);
+}
+
+void ReverbEngine::cleanInput (float* left, float* right, int n) noexcept
 {
     silenceNonFinite (left, n);
     silenceNonFinite (right, n);
-    const size_t selected = indexOf (s.type);
+}
 
-    // All three algorithms follow the parameters, running or not, so a reactivated one starts
-    // from the latest values.
+// Hands the settings to every stage and sets the glides' targets. All three algorithms follow
+// the parameters, running or not, so a reactivated one starts from the latest values.
+void ReverbEngine::followSettings (const Settings& s) noexcept
+{
     room.setParams (algorithmParams (s), false);
     plate.setParams (algorithmParams (s), false);
     spring.setParams (algorithmParams (s), false);
@@ -83,173 +110,44 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     smart.setSwitch (s.smart, s.strength);
 
     // SMART's frame delay is taken out of the pre-delay, so the dry is never delayed.
-    float preDelayTarget = static_cast<float> (sampleRate * Dsp::limit (0.0f, 250.0f, s.preDelay) * 0.001);
+    preDelayTarget = static_cast<float> (sampleRate * Dsp::limit (0.0f, 250.0f, s.preDelay) * 0.001);
     if (s.smart)
         preDelayTarget = std::max (0.0f, preDelayTarget - static_cast<float> (smart.getFftSize()));
-    const float smartMixTarget = s.smart ? 1.0f : 0.0f;
+    smartMix.target = s.smart ? 1.0f : 0.0f;
+
+    // The dry stays at full level up to a mix of 50 %, the wet from 50 % on.
     const float m = Dsp::limit (0.0f, 1.0f, s.mix);
-    const float dryTarget = std::min (2.0f * (1.0f - m), 1.0f);
-    const float wetTarget = std::min (2.0f * m, 1.0f);
+    dryGain.target = std::min (2.0f * (1.0f - m), 1.0f);
+    wetGain.target = std::min (2.0f * m, 1.0f);
     if (s.outputGain != outputGainDb)
     {
         outputGainDb = s.outputGain;
         outputGainLinear = static_cast<float> (std::pow (10.0, s.outputGain / 20.0));
     }
-    const float outTarget = outputGainLinear;
-    const float widthTarget = Dsp::limit (0.0f, 1.5f, s.width);
+    outGain.target = outputGainLinear;
+    width.target = Dsp::limit (0.0f, 1.5f, s.width);
+}
 
-    const bool startingUp = firstChunk;
-    if (firstChunk)
-    {
-        preDelayCurrent = preDelayTarget;
-        dryGain = dryTarget;
-        wetGain = wetTarget;
-        outGain = outTarget;
-        width = widthTarget;
-        smartMix = smartMixTarget;
-        firstChunk = false;
-    }
-
-    // Safety net: an algorithm whose output ever turned non-finite starts again from silence.
+// Safety net: an algorithm whose output ever turned non-finite starts again from silence.
+void ReverbEngine::restartFailedAlgorithms (const Settings& s) noexcept
+{
     for (size_t a = 0; a < (size_t) numAlgorithms; ++a)
         if (algoActive[a] && !std::isfinite (algoChunkPeak[a]))
         {
             resetAlgorithm (a, s);
             algoChunkPeak[a] = 0.0f;
         }
-
-    if (!algoActive[selected])
-    {
-        resetAlgorithm (selected, s);
-        algoFade[selected] = 0.0f;
-        algoActive[selected] = true;
-        algoSilentSamples[selected] = 0;
-    }
-    if (startingUp)
-        algoFade[selected] = 1.0f;
-
-    runPreDelay (left, right, n, preDelayTarget);
-    std::fill (wetL.begin(), wetL.begin() + n, 0.0f);
-    std::fill (wetR.begin(), wetR.begin() + n, 0.0f);
-    runAlgorithms (n, selected);
-    for (size_t a = 0; a < (size_t) numAlgorithms; ++a)
-        if (algoActive[a] && !std::isfinite (algoChunkPeak[a]))
-        {
-            // Never let it reach the filters and SMART: this chunk's wet is dropped.
-            std::fill (wetL.begin(), wetL.begin() + n, 0.0f);
-            std::fill (wetR.begin(), wetR.begin() + n, 0.0f);
-        }
-    updateActivity (n, selected);
-
-    // The post chain, stage by stage over the chunk: each stage's state is its own, so this is
-    // the same as running the stages sample by sample.
-    cuts.process (wetL.data(), wetR.data(), n);
-    if (!isFinite (wetL.data(), wetR.data(), n))
-    {
-        // A filter whose state turned non-finite would stay so: it starts again from silence.
-        cuts.reset();
-        std::fill (wetL.begin(), wetL.begin() + n, 0.0f);
-        std::fill (wetR.begin(), wetR.begin() + n, 0.0f);
-    }
-    smart.processBlock (wetL.data(), wetR.data(), left, right, algoOutL.data(), algoOutR.data(), n);
-
-    mixAndOutput (left, right, n, s.duck, Targets{ smartMixTarget, widthTarget, dryTarget, wetTarget, outTarget });
 }
 
-namespace
+// The selected algorithm runs; if it had been let go it starts cleared, fading in.
+void ReverbEngine::startSelectedAlgorithm (size_t selected, const Settings& s) noexcept
 {
-// Whether a one-pole smoother would stay where it is: then it does for the whole chunk.
-bool atRest (float current, float target, float coef) noexcept { return current + (target - current) * coef == current; }
-} // namespace
-
-void ReverbEngine::mixAndOutput (float* left, float* right, int n, float duck, const Targets& t) noexcept
-{
-    // SMART's cross-fade: the processed wet (in algoOut) replaces the unprocessed one (in wet).
-    if (atRest (smartMix, t.smartMix, smartMixCoef) && (smartMix > 0.9995f || smartMix <= 0.0005f))
-    {
-        if (smartMix > 0.9995f)
-        {
-            std::copy (algoOutL.begin(), algoOutL.begin() + n, wetL.begin());
-            std::copy (algoOutR.begin(), algoOutR.begin() + n, wetR.begin());
-        }
-    }
-    else
-    {
-        for (size_t i = 0; i < (size_t) n; ++i)
-        {
-            smartMix += (t.smartMix - smartMix) * smartMixCoef;
-            if (smartMix > 0.9995f)
-            {
-                wetL[i] = algoOutL[i];
-                wetR[i] = algoOutR[i];
-            }
-            else if (smartMix > 0.0005f)
-            {
-                // Equal power between the processed (one frame later) and the unprocessed wet.
-                const float processedGain = std::sin (smartMix * Dsp::halfPiFloat),
-                            plainGain = std::cos (smartMix * Dsp::halfPiFloat);
-                wetL[i] = algoOutL[i] * processedGain + wetL[i] * plainGain;
-                wetR[i] = algoOutR[i] * processedGain + wetR[i] * plainGain;
-            }
-        }
-    }
-
-    // Width, the ducker's envelope (which runs even with duck at 0) and gain. Width 1 leaves the
-    // pair as it is.
-    const bool widthSteady = atRest (width, t.width, smoothCoef);
-    const bool unityWidth = widthSteady && width == 1.0f;
-    const bool ducking = duck > 0.001f;
-    for (size_t i = 0; i < (size_t) n; ++i)
-    {
-        float wl = wetL[i], wr = wetR[i];
-        if (!unityWidth)
-        {
-            if (!widthSteady)
-                width += (t.width - width) * smoothCoef;
-            const float mid = 0.5f * (wl + wr), side = 0.5f * (wl - wr);
-            wl = mid + width * side;
-            wr = mid - width * side;
-        }
-
-        const float envelopeIn = std::max (std::abs (left[i]), std::abs (right[i]));
-        duckEnvelope += (envelopeIn - duckEnvelope) * (envelopeIn > duckEnvelope ? duckAttack : duckRelease);
-        if (ducking)
-        {
-            const float level = duckEnvelope > 1.0e-6f ? 20.0f * std::log10 (duckEnvelope) + 50.0f : -70.0f;
-            duckReductionDb = Dsp::limit (0.0f, 1.0f, level / 35.0f) * duck * 18.0f;
-            const float duckGain = std::pow (10.0f, -duckReductionDb / 20.0f);
-            wl *= duckGain;
-            wr *= duckGain;
-        }
-        wetL[i] = wl;
-        wetR[i] = wr;
-    }
-    if (!ducking)
-        duckReductionDb = 0.0f;
-
-    // The dry/wet mix and output gain; the dry values are the buffer's samples as they came in.
-    const bool gainsSteady =
-        atRest (dryGain, t.dry, smoothCoef) && atRest (wetGain, t.wet, smoothCoef) && atRest (outGain, t.out, smoothCoef);
-    float wetPeak = wetPeakBlock, outPeakL = peakL, outPeakR = peakR;
-    for (size_t i = 0; i < (size_t) n; ++i)
-    {
-        if (!gainsSteady)
-        {
-            dryGain += (t.dry - dryGain) * smoothCoef;
-            wetGain += (t.wet - wetGain) * smoothCoef;
-            outGain += (t.out - outGain) * smoothCoef;
-        }
-        wetPeak = std::max (wetPeak, std::max (std::abs (wetL[i]), std::abs (wetR[i])));
-        const float outL = outGain * (dryGain * left[i] + wetGain * wetL[i]);
-        const float outR = outGain * (dryGain * right[i] + wetGain * wetR[i]);
-        left[i] = outL;
-        right[i] = outR;
-        outPeakL = std::max (outPeakL, std::abs (outL));
-        outPeakR = std::max (outPeakR, std::abs (outR));
-    }
-    wetPeakBlock = wetPeak;
-    peakL = outPeakL;
-    peakR = outPeakR;
+    if (algoActive[selected])
+        return;
+    resetAlgorithm (selected, s);
+    algoFade[selected] = 0.0f;
+    algoActive[selected] = true;
+    algoSilentSamples[selected] = 0;
 }
 
 void ReverbEngine::resetAlgorithm (size_t k, const Settings& s) noexcept
@@ -271,65 +169,10 @@ void ReverbEngine::resetAlgorithm (size_t k, const Settings& s) noexcept
     }
 }
 
-float ReverbEngine::readPreDelay (const DelayLine& line, float delay) const noexcept
+void ReverbEngine::clearWet (int n) noexcept
 {
-    // A delay of 0 reads the sample just written.
-    return line.readLinear (DelayLine::linearTap (Dsp::limit (1.0f, line.getMaxDelay(), delay + 1.0f)));
-}
-
-// Linear reads at one fixed delay for each of the chunk's n samples, the chunk already written.
-void ReverbEngine::readStretch (const DelayLine& line, DelayLine::LinearTap tap, float* out, int n) noexcept
-{
-    line.readLinearBlock (tap, n, stretch.data(), [out] (int i, float x) { out[i] = x; });
-}
-
-void ReverbEngine::runPreDelay (const float* left, const float* right, int n, float target) noexcept
-{
-    // Small moves glide at 0.05 samples per sample (at most a 5 % pitch bend); larger ones
-    // cross-fade over 25 ms from the old tap to the new one.
-    const auto jumpThreshold = static_cast<float> (0.002 * sampleRate);
-    if (!preDelayJumping && preDelayCurrent == target)
-    {
-        // Standing still: the whole chunk is one contiguous stretch of each line.
-        preDelayL.writeBlock (left, n);
-        preDelayR.writeBlock (right, n);
-        const auto tap = DelayLine::linearTap (Dsp::limit (1.0f, preDelayL.getMaxDelay(), target + 1.0f));
-        readStretch (preDelayL, tap, preL.data(), n);
-        readStretch (preDelayR, tap, preR.data(), n);
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-    {
-        preDelayL.write (left[i]);
-        preDelayR.write (right[i]);
-        if (!preDelayJumping && std::abs (target - preDelayCurrent) > jumpThreshold)
-        {
-            preDelayJumping = true;
-            preDelayJumpTarget = target;
-            jumpPosition = 0.0f;
-        }
-
-        if (!preDelayJumping)
-        {
-            preDelayCurrent += Dsp::limit (-0.05f, 0.05f, target - preDelayCurrent);
-            preL[(size_t) i] = readPreDelay (preDelayL, preDelayCurrent);
-            preR[(size_t) i] = readPreDelay (preDelayR, preDelayCurrent);
-        }
-        else
-        {
-            const float oldL = readPreDelay (preDelayL, preDelayCurrent), oldR = readPreDelay (preDelayR, preDelayCurrent);
-            const float newL = readPreDelay (preDelayL, preDelayJumpTarget);
-            const float newR = readPreDelay (preDelayR, preDelayJumpTarget);
-            preL[(size_t) i] = oldL + (newL - oldL) * jumpPosition;
-            preR[(size_t) i] = oldR + (newR - oldR) * jumpPosition;
-            jumpPosition += jumpStep;
-            if (jumpPosition >= 1.0f)
-            {
-                preDelayJumping = false;
-                preDelayCurrent = preDelayJumpTarget;
-            }
-        }
-    }
+    std::fill (wetL.begin(), wetL.begin() + n, 0.0f);
+    std::fill (wetR.begin(), wetR.begin() + n, 0.0f);
 }
 
 template <typename Reverb>
@@ -370,8 +213,10 @@ void ReverbEngine::runAlgorithm (Reverb& reverb, size_t k, int n, float fadeTarg
     algoChunkPeak[k] = std::isfinite (sum) ? peak : std::numeric_limits<float>::quiet_NaN();
 }
 
+// The sum of the running algorithms' outputs into the wet.
 void ReverbEngine::runAlgorithms (int n, size_t selected) noexcept
 {
+    clearWet (n);
     const auto run = [&] (auto& reverb, Algorithm algorithm)
     {
         const auto k = indexOf (algorithm);
@@ -381,8 +226,14 @@ void ReverbEngine::runAlgorithms (int n, size_t selected) noexcept
     run (room, Algorithm::room);
     run (plate, Algorithm::plate);
     run (spring, Algorithm::spring);
+
+    // A non-finite output never reaches the filters and SMART: this chunk's wet is dropped.
+    for (size_t a = 0; a < (size_t) numAlgorithms; ++a)
+        if (algoActive[a] && !std::isfinite (algoChunkPeak[a]))
+            clearWet (n);
 }
 
+// A deselected algorithm is let go once its output has stayed silent for releaseSeconds.
 void ReverbEngine::updateActivity (int n, size_t selected) noexcept
 {
     const int silenceNeeded = static_cast<int> (releaseSeconds * sampleRate);
@@ -401,4 +252,112 @@ void ReverbEngine::updateActivity (int n, size_t selected) noexcept
             algoSilentSamples[k] = 0;
         }
     }
+}
+
+// The post chain runs stage by stage over the chunk: each stage's state is its own, so this is
+// the same as running the stages sample by sample.
+void ReverbEngine::runCutFilters (int n) noexcept
+{
+    cuts.process (wetL.data(), wetR.data(), n);
+    if (!isFinite (wetL.data(), wetR.data(), n))
+    {
+        // A filter whose state turned non-finite would stay so: it starts again from silence.
+        cuts.reset();
+        clearWet (n);
+    }
+}
+
+// SMART's cross-fade: the processed wet (in algoOut) replaces the unprocessed one (in wet).
+void ReverbEngine::crossFadeSmart (int n) noexcept
+{
+    const float v = smartMix.current;
+    if (smartMix.atRest() && (v > 0.9995f || v <= 0.0005f))
+    {
+        if (v > 0.9995f)
+        {
+            std::copy (algoOutL.begin(), algoOutL.begin() + n, wetL.begin());
+            std::copy (algoOutR.begin(), algoOutR.begin() + n, wetR.begin());
+        }
+        return;
+    }
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        smartMix.step();
+        if (smartMix.current > 0.9995f)
+        {
+            wetL[i] = algoOutL[i];
+            wetR[i] = algoOutR[i];
+        }
+        else if (smartMix.current > 0.0005f)
+        {
+            // Equal power between the processed (one frame later) and the unprocessed wet.
+            const float processedGain = std::sin (smartMix.current * Dsp::halfPiFloat),
+                        plainGain = std::cos (smartMix.current * Dsp::halfPiFloat);
+            wetL[i] = algoOutL[i] * processedGain + wetL[i] * plainGain;
+            wetR[i] = algoOutR[i] * processedGain + wetR[i] * plainGain;
+        }
+    }
+}
+
+// Width, and the ducker, whose envelope follows the dry input even with duck at 0. Width 1
+// leaves the pair as it is.
+void ReverbEngine::widenAndDuck (const float* left, const float* right, int n, float duck) noexcept
+{
+    const bool widthSteady = width.atRest();
+    const bool unityWidth = widthSteady && width.current == 1.0f;
+    const bool ducking = duck > 0.001f;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        float wl = wetL[i], wr = wetR[i];
+        if (!unityWidth)
+        {
+            if (!widthSteady)
+                width.step();
+            const float mid = 0.5f * (wl + wr), side = 0.5f * (wl - wr);
+            wl = mid + width.current * side;
+            wr = mid - width.current * side;
+        }
+
+        const float envelopeIn = std::max (std::abs (left[i]), std::abs (right[i]));
+        duckEnvelope += (envelopeIn - duckEnvelope) * (envelopeIn > duckEnvelope ? duckAttack : duckRelease);
+        if (ducking)
+        {
+            const float level = duckEnvelope > 1.0e-6f ? 20.0f * std::log10 (duckEnvelope) + 50.0f : -70.0f;
+            duckReductionDb = Dsp::limit (0.0f, 1.0f, level / 35.0f) * duck * 18.0f;
+            const float duckGain = std::pow (10.0f, -duckReductionDb / 20.0f);
+            wl *= duckGain;
+            wr *= duckGain;
+        }
+        wetL[i] = wl;
+        wetR[i] = wr;
+    }
+    if (!ducking)
+        duckReductionDb = 0.0f;
+}
+
+// The dry/wet mix and the output gain, with the block's peaks; the dry values are the buffer's
+// samples as they came in.
+void ReverbEngine::mixToOutput (float* left, float* right, int n) noexcept
+{
+    const bool gainsSteady = dryGain.atRest() && wetGain.atRest() && outGain.atRest();
+    float wetPeak = wetPeakBlock, outPeakL = peakL, outPeakR = peakR;
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        if (!gainsSteady)
+        {
+            dryGain.step();
+            wetGain.step();
+            outGain.step();
+        }
+        wetPeak = std::max (wetPeak, std::max (std::abs (wetL[i]), std::abs (wetR[i])));
+        const float outL = outGain.current * (dryGain.current * left[i] + wetGain.current * wetL[i]);
+        const float outR = outGain.current * (dryGain.current * right[i] + wetGain.current * wetR[i]);
+        left[i] = outL;
+        right[i] = outR;
+        outPeakL = std::max (outPeakL, std::abs (outL));
+        outPeakR = std::max (outPeakR, std::abs (outR));
+    }
+    wetPeakBlock = wetPeak;
+    peakL = outPeakL;
+    peakR = outPeakR;
 }

@@ -5,10 +5,11 @@
 
 #include "engine/Algorithm.h"
 #include "engine/CutFilters.h"
-#include "engine/DelayLine.h"
 #include "engine/PlateReverb.h"
+#include "engine/PreDelay.h"
 #include "engine/RoomReverb.h"
 #include "engine/SmartHarmonicFilter.h"
+#include "engine/Smoothers.h"
 #include "engine/SpringReverb.h"
 
 // The audio engine frame: pre-delay, the three algorithms with their type cross-fades, the cut
@@ -73,28 +74,30 @@ public:
     CutFilters& getCuts() noexcept { return cuts; }
 
     // Smoothed state, for inspection.
-    float getOutputGain() const noexcept { return outGain; }
-    float getPreDelaySamples() const noexcept { return preDelayCurrent; }
-    bool isPreDelayJumping() const noexcept { return preDelayJumping; }
+    float getOutputGain() const noexcept { return outGain.current; }
+    float getPreDelaySamples() const noexcept { return preDelay.getDelaySamples(); }
+    bool isPreDelayJumping() const noexcept { return preDelay.isJumping(); }
     float getDuckReductionDb() const noexcept { return duckReductionDb; }
     float getAlgorithmFade (int k) const noexcept { return algoFade[(size_t) k]; }
 
 private:
-    // The chunk's glide targets of the mix stage.
-    struct Targets
-    {
-        float smartMix, width, dry, wet, out;
-    };
-    void mixAndOutput (float* left, float* right, int n, float duck, const Targets& targets) noexcept;
-    void runPreDelay (const float* left, const float* right, int n, float target) noexcept;
-    float readPreDelay (const DelayLine& line, float delay) const noexcept;
-    void readStretch (const DelayLine& line, DelayLine::LinearTap tap, float* out, int n) noexcept;
+    // The stages of a chunk, in order.
+    static void cleanInput (float* left, float* right, int n) noexcept;
+    void followSettings (const Settings& settings) noexcept;
+    void restartFailedAlgorithms (const Settings& settings) noexcept;
+    void startSelectedAlgorithm (size_t selected, const Settings& settings) noexcept;
     void runAlgorithms (int n, size_t selected) noexcept;
+    void updateActivity (int n, size_t selected) noexcept;
+    void runCutFilters (int n) noexcept;
+    void crossFadeSmart (int n) noexcept;
+    void widenAndDuck (const float* left, const float* right, int n, float duck) noexcept;
+    void mixToOutput (float* left, float* right, int n) noexcept;
+
     // Clears algorithm k and applies the settings at once.
     void resetAlgorithm (size_t k, const Settings& settings) noexcept;
     template <typename Reverb>
     void runAlgorithm (Reverb& reverb, size_t k, int n, float fadeTarget) noexcept;
-    void updateActivity (int n, size_t selected) noexcept;
+    void clearWet (int n) noexcept;
 
     double sampleRate = 44100.0;
     RoomReverb room;
@@ -102,25 +105,24 @@ private:
     SpringReverb spring;
     CutFilters cuts;
     SmartHarmonicFilter smart;
-    DelayLine preDelayL, preDelayR;
+    PreDelay preDelay;
+    float preDelayTarget = 0.0f;
     std::array<float, maxChunkSize> preL{}, preR{}, wetL{}, wetR{};
     // One algorithm's faded input and its output for the chunk.
     std::array<float, maxChunkSize> fadedL{}, fadedR{}, algoOutL{}, algoOutR{};
-    std::array<float, maxChunkSize + 1> stretch{};
     static constexpr std::array<float, numAlgorithms> algoGain{ 1.11f, 1.0f, 1.61f };
     std::array<bool, numAlgorithms> algoActive{};
     std::array<float, numAlgorithms> algoFade{};
     std::array<int, numAlgorithms> algoSilentSamples{};
     // The chunk's largest |output| of each algorithm that ran.
     std::array<float, numAlgorithms> algoChunkPeak{};
+    float fadeStep = 0.0f;
 
-    float preDelayCurrent = 0.0f, preDelayJumpTarget = 0.0f, jumpPosition = 0.0f, jumpStep = 0.0f;
-    bool preDelayJumping = false;
-
-    float fadeStep = 0.0f, smoothCoef = 1.0f, smartMixCoef = 1.0f;
+    // The mix stage's glides: SMART's cross-fade (0 unprocessed .. 1 processed wet), the wet's
+    // width and the dry, wet and output gains.
+    OnePole smartMix, width, dryGain, wetGain, outGain;
     // The output gain's linear target, recomputed only when the dB value moves.
     float outputGainDb = 0.0f, outputGainLinear = 1.0f;
-    float dryGain = 1.0f, wetGain = 0.0f, outGain = 1.0f, width = 1.0f, smartMix = 0.0f;
     bool firstChunk = true;
 
     float duckEnvelope = 0.0f, duckAttack = 1.0f, duckRelease = 1.0f, duckReductionDb = 0.0f;

@@ -1,6 +1,8 @@
 #include "engine/RoomReverb.h"
-#include "engine/DspMath.h"
 
+#include <cassert>
+
+#include "engine/DspMath.h"
 #include "engine/FastMath.h"
 #include "engine/Float4.h"
 #include "engine/VectorReads.h"
@@ -47,7 +49,8 @@ void RoomReverb::prepare (double fs)
     earlyAllpassLengthL = scaledLength (107, fs);
     earlyAllpassLengthR = scaledLength (131, fs);
 
-    delaySlew = 0.03f;
+    for (size_t k = 0; k < numTaps; ++k)
+        tapsL[k].maxStep = tapsR[k].maxStep = delaySlew;
     gainCoef = FastMath::onePoleCoefficient (0.03, fs);
     earlyLevel.coef = lateLevel.coef = FastMath::onePoleCoefficient (0.02, fs);
     depth.coef = FastMath::onePoleCoefficient (0.25, fs);
@@ -112,16 +115,16 @@ void RoomReverb::setParams (const Params& p, bool instant) noexcept
         gain = gainTarget;
         for (size_t k = 0; k < numTaps; ++k)
         {
-            tapsL[k].current = tapsL[k].target;
-            tapsR[k].current = tapsR[k].target;
+            tapsL[k].snap();
+            tapsR[k].snap();
         }
-        depth.current = depth.target;
-        earlyLevel.current = earlyLevel.target;
-        lateLevel.current = lateLevel.target;
+        depth.snap();
+        earlyLevel.snap();
+        lateLevel.snap();
     }
     delaysGliding = lineDelay != lineTarget;
     for (size_t k = 0; k < numTaps; ++k)
-        delaysGliding = delaysGliding || tapsL[k].current != tapsL[k].target || tapsR[k].current != tapsR[k].target;
+        delaysGliding = delaysGliding || !tapsL[k].atRest() || !tapsR[k].atRest();
     placeEarlyTaps();
 }
 
@@ -145,9 +148,9 @@ void RoomReverb::glideDelays() noexcept
     }
     for (size_t k = 0; k < numTaps; ++k)
     {
-        tapsL[k].current = FastMath::slewToward (tapsL[k].current, tapsL[k].target, delaySlew);
-        tapsR[k].current = FastMath::slewToward (tapsR[k].current, tapsR[k].target, delaySlew);
-        arrived = arrived && tapsL[k].current == tapsL[k].target && tapsR[k].current == tapsR[k].target;
+        tapsL[k].step();
+        tapsR[k].step();
+        arrived = arrived && tapsL[k].atRest() && tapsR[k].atRest();
     }
     delaysGliding = !arrived;
     placeEarlyTaps();
@@ -242,6 +245,8 @@ void RoomReverb::readLines (const float* depthAt,
 
 void RoomReverb::processBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
+    // Every delayed read of the block must reach back before it.
+    assert (n >= 1 && n <= blockLimit());
     // Padded to whole groups of four; the padding lanes are computed and never used.
     const int padded = (n + 3) & ~3;
     alignas (16) float erL[maxBlock], erR[maxBlock], dL[maxBlock], dR[maxBlock], depthAt[maxBlock];

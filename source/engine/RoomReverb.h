@@ -50,12 +50,11 @@ public:
     float getTargetModulationDepth() const noexcept { return depth.target; }
 
 private:
-    struct Glide
-    {
-        float current = 0.0f, target = 0.0f;
-    };
-
     using LineValues = std::array<float, 8>;
+    // Line and tap delays glide at most this many samples per sample. The lines' delays, gains
+    // and damping live in arrays of eight lanes, not in smoothers, so that four lines share each
+    // vector operation.
+    static constexpr float delaySlew = 0.03f;
 
     // Samples processed together. Within a block every delayed read must reach back before the
     // block, so blocks are also kept shorter than the allpasses and the shortest line.
@@ -87,12 +86,11 @@ private:
     float gainCoef = 1.0f;
     float dampCoef = 1.0f;
     DelayLine earlyL, earlyR;
-    std::array<Glide, numTaps> tapsL, tapsR;
+    std::array<Slew, numTaps> tapsL, tapsR;
     // Where each tap reads, recomputed only while the taps glide.
     std::array<DelayLine::LinearTap, numTaps> placedTapsL{}, placedTapsR{};
     std::array<DelayLine, 6> diffusers;
     DelayLine earlyAllpassL, earlyAllpassR;
-    float delaySlew = 0.03f;
     float phaseStep = 0.0f;
     OnePole earlyLevel, lateLevel, depth;
     std::array<int, 6> diffuserLength{};

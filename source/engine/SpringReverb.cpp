@@ -31,9 +31,9 @@ void SpringReverb::prepare (double fs)
     chainsVectorise = minStretch >= vectorRun && maxStretch <= stageRing - vectorRun;
 
     inputHighPass = Biquad::highPass (std::min (0.45 * fs, 90.0), fs, 1.4142);
-    delaySlew = 0.02f;
-    dripCoef = FastMath::onePoleCoefficient (0.05, fs);
-    gainCoef = FastMath::onePoleCoefficient (0.03, fs);
+    drip.coef = FastMath::onePoleCoefficient (0.05, fs);
+    for (auto& spring : springs)
+        spring.gain.coef = FastMath::onePoleCoefficient (0.03, fs);
 
     reset();
     setParams (params, true);
@@ -46,7 +46,7 @@ void SpringReverb::reset() noexcept
         spring.line.reset();
         spring.dcPrevIn = spring.dcPrevOut = 0.0f;
         spring.noiseCounter = 0;
-        spring.noiseTarget = spring.noise = 0.0f;
+        spring.noise.target = spring.noise.current = 0.0f;
         for (auto& stage : spring.stages)
             stage.fill (0.0f);
     }
@@ -68,16 +68,16 @@ void SpringReverb::setParams (const Params& p, bool instant) noexcept
     const double fs = sampleRate;
     const double scale = p.size < 0.0f ? 0.6 : 0.6 + 0.8 * std::min ((double) p.size, 1.0);
     const double a = p.character < 0.0f ? 0.42 : 0.42 + 0.33 * std::min ((double) p.character, 1.0);
-    dripTarget = static_cast<float> (a);
+    drip.target = static_cast<float> (a);
     const double decay = std::max ((double) p.decay, 0.01);
 
     for (size_t s = 0; s < springs.size(); ++s)
     {
         auto& spring = springs[s];
         const double delay = baseDelaySeconds[s] * scale * fs;
-        spring.delayTarget = static_cast<float> (delay);
+        spring.delay.target = static_cast<float> (delay);
         const double loopSeconds = (2.0 * delay + numStages * spring.stretch * (1.0 - a) / (1.0 + a)) / fs;
-        spring.gainTarget =
+        spring.gain.target =
             static_cast<float> (std::min ({ Dsp::loopGainForDecay (loopSeconds, decay), 0.99995, (double) maxGain }));
         spring.dampCoef = p.damping >= spring.transitionHz ? 1.0f : FastMath::dampingCoefficient (p.damping, fs);
         dampCoef4[s] = spring.dampCoef;
@@ -88,10 +88,10 @@ void SpringReverb::setParams (const Params& p, bool instant) noexcept
     {
         for (auto& spring : springs)
         {
-            spring.delay = spring.delayTarget;
-            spring.gain = spring.gainTarget;
+            spring.delay.snap();
+            spring.gain.snap();
         }
-        drip = dripTarget;
+        drip.snap();
     }
 }
 
@@ -141,26 +141,26 @@ void SpringReverb::processRun (const float* inL, const float* inR, float* outL, 
     {
         const float h = inputHighPass.process (0.5f * (inL[i] + inR[i]));
         drive[i] = std::tanh (1.6f * h);
-        drip += (dripTarget - drip) * dripCoef;
-        dripAt[i] = drip;
+        drip.step();
+        dripAt[i] = drip.current;
 
         for (size_t s = 0; s < springs.size(); ++s)
         {
             auto& spring = springs[s];
-            spring.delay = FastMath::slewToward (spring.delay, spring.delayTarget, delaySlew);
+            spring.delay.step();
             if (spring.noiseCounter == 2047)
             {
                 spring.noiseCounter = 0;
-                spring.noiseTarget = nextNoiseTarget();
+                spring.noise.target = nextNoiseTarget();
             }
             else
             {
                 ++spring.noiseCounter;
             }
-            spring.noise += (spring.noiseTarget - spring.noise) * 0.0004f;
+            spring.noise.step();
 
             // The line's write index stands at the start of the run, i samples behind this sample's.
-            const float t = spring.delay + spring.noise;
+            const float t = spring.delay.current + spring.noise.current;
             const float maxDelay = spring.line.getMaxDelay();
             const float offset = static_cast<float> (i);
             const float r1 = spring.line.readCubic (Dsp::limit (2.0f, maxDelay, t) - offset);
@@ -169,8 +169,8 @@ void SpringReverb::processRun (const float* inL, const float* inR, float* outL, 
             const float y = spring.dcR * spring.dcPrevOut + r1 - spring.dcPrevIn;
             spring.dcPrevIn = r1;
             spring.dcPrevOut = y;
-            spring.gain += (spring.gainTarget - spring.gain) * gainCoef;
-            chain[s][i] = spring.gain * y + 0.625f * drive[i];
+            spring.gain.step();
+            chain[s][i] = spring.gain.current * y + 0.625f * drive[i];
         }
     }
 

@@ -7,6 +7,7 @@
 #include "engine/BiquadLanes.h"
 #include "engine/DelayLine.h"
 #include "engine/Float4.h"
+#include "engine/Smoothers.h"
 
 // SPRING: three recirculating springs fed by one high-passed, softly saturated mono input. Each
 // spring's feedback passes an 80-stage stretched allpass dispersion chain (the "drip"), a
@@ -34,15 +35,18 @@ public:
 
     int getStretch (int s) const noexcept { return springs[(size_t) s].stretch; }
     float getTransitionHz (int s) const noexcept { return springs[(size_t) s].transitionHz; }
-    float getTargetDelay (int s) const noexcept { return springs[(size_t) s].delayTarget; }
-    float getCurrentDelay (int s) const noexcept { return springs[(size_t) s].delay; }
-    float getTargetGain (int s) const noexcept { return springs[(size_t) s].gainTarget; }
+    float getTargetDelay (int s) const noexcept { return springs[(size_t) s].delay.target; }
+    float getCurrentDelay (int s) const noexcept { return springs[(size_t) s].delay.current; }
+    float getTargetGain (int s) const noexcept { return springs[(size_t) s].gain.target; }
     float getDampingCoefficient (int s) const noexcept { return springs[(size_t) s].dampCoef; }
 
-    float getTargetDrip() const noexcept { return dripTarget; }
-    float getNoise (int s) const noexcept { return springs[(size_t) s].noise; }
+    float getTargetDrip() const noexcept { return drip.target; }
+    float getNoise (int s) const noexcept { return springs[(size_t) s].noise.current; }
 
 private:
+    // The springs' delays glide at most this many samples per sample.
+    static constexpr float delaySlew = 0.02f;
+
     struct Spring
     {
         DelayLine line;
@@ -53,10 +57,11 @@ private:
         alignas (16) std::array<std::array<float, stageRing + 4>, numStages> stages{};
         float dcR = 0.0f, dcPrevIn = 0.0f, dcPrevOut = 0.0f;
         float dampCoef = 1.0f;
-        float delay = 0.0f, delayTarget = 0.0f;
-        float gain = 0.0f, gainTarget = 0.0f;
+        Slew delay{ 0.0f, 0.0f, delaySlew };
+        OnePole gain;
+        // The delay's random wander: a new target every 2048 samples, approached slowly.
         int noiseCounter = 0;
-        float noiseTarget = 0.0f, noise = 0.0f;
+        OnePole noise{ 0.0f, 0.0f, 0.0004f };
     };
 
     // Four samples pass the chains together when every stretch is long enough that, within one
@@ -69,10 +74,8 @@ private:
     double sampleRate = 44100.0;
     Params params;
     Biquad inputHighPass;
-    float drip = 0.42f, dripTarget = 0.42f, dripCoef = 1.0f;
-    float delaySlew = 0.02f;
+    OnePole drip{ 0.42f, 0.42f };
     float modulationDepth = 0.0f;
-    float gainCoef = 1.0f;
     uint32_t random = seed;
     bool chainsVectorise = false;
     // The chains' shared write slot (0..31): all springs advance it together.

@@ -7,3 +7,10 @@ if(TESSAL_WARNINGS_AS_ERRORS)
     # tools/, tests/ and benchmarks/ hold nothing but our own sources.
     add_compile_options(-Werror)
 endif()
+
+# The checking (sanitizer) builds also check the preconditions our code asserts, such as the
+# block lengths the DSP classes accept; Release and the other builds compile them out.
+if(TESSAL_SANITIZERS)
+    set_property(SOURCE ${TESSAL_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -UNDEBUG)
+    add_compile_options(-UNDEBUG)
+endif()
