@@ -52,7 +52,7 @@ juce::AudioBuffer<float> renderAutomated (TessalAudioProcessor& processor)
     }
     processor.prepareToPlay (rate, 256);
     auto audio = makeDemoPhrase (rate);
-    audio.setSize (2, (int) (8.0 * rate), true);
+    audio.setSize (2, (int) (8.0 * rate), true, true); // silence after the phrase
     const auto set = [&] (const char* id, float value)
     {
         auto* parameter = processor.parameters.getParameter (id);
