@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "BenchmarkSignals.h"
 #include "engine/SmartHarmonicFilter.h"
@@ -12,16 +13,11 @@ void smartStage (benchmark::State& state)
     SmartHarmonicFilter smart;
     smart.prepare (benchmarkRate);
     smart.setSwitch (true, 0.6f);
-    float sink = 0.0f;
+    std::vector<float> outL ((size_t) tail.size()), outR ((size_t) tail.size());
     for (auto _ : state)
     {
-        for (int i = 0; i < tail.size(); ++i)
-        {
-            float l, r;
-            smart.processSample (tail.left[(size_t) i], tail.right[(size_t) i], dry[(size_t) i], dry[(size_t) i], l, r);
-            sink += l;
-        }
-        benchmark::DoNotOptimize (sink);
+        smart.processBlock (tail.left.data(), tail.right.data(), dry.data(), dry.data(), outL.data(), outR.data(), tail.size());
+        benchmark::DoNotOptimize (outL.data());
     }
     reportRealtime (state);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "AlgorithmTestHelpers.h"
 #include "AllocationCounter.h"
 #include "engine/PlateReverb.h"
@@ -61,15 +63,15 @@ TEST (Realtime, SmartFramesNeverAllocate)
         const auto wet = StereoSignal::noise ((size_t) fs, 2, 0.3f);
         const auto dry = StereoSignal::sine ((size_t) fs, 330.0, fs, 0.3f);
         AllocationCounter::Scope scope;
-        for (size_t i = 0; i < wet.size(); ++i)
+        std::array<float, 256> l, r;
+        for (size_t i = 0; i + l.size() <= wet.size(); i += l.size())
         {
             smart.setSwitch (i < wet.size() / 2, 0.8f);
-            float l, r;
-            smart.processSample (wet.left[i], wet.right[i], dry.left[i], dry.right[i], l, r);
+            smart.processBlock (&wet.left[i], &wet.right[i], &dry.left[i], &dry.right[i], l.data(), r.data(), (int) l.size());
         }
         smart.reset();
         EXPECT_EQ (scope.allocations(), 0) << fs;
-        EXPECT_GT (smart.copySnapshot().serial, 50) << fs;
+        EXPECT_GT (smart.getPublished().copy().serial, 50) << fs;
     }
 }
 

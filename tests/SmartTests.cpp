@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "engine/SmartHarmonicFilter.h"
 
@@ -38,14 +39,16 @@ struct SmartRig
     void run (double seconds, const Signal& dry, const Signal& wet)
     {
         const int n = (int) std::lround (seconds * fs);
-        for (int i = 0; i < n; ++i, ++time)
+        std::vector<float> d ((size_t) n), w ((size_t) n);
+        for (size_t i = 0; i < (size_t) n; ++i, ++time)
         {
-            float l, r;
-            const float d = dry (time), w = wet (time);
-            smart.processSample (w, w, d, d, l, r);
-            outL.push_back (l);
-            outR.push_back (r);
+            d[i] = dry (time);
+            w[i] = wet (time);
         }
+        const size_t start = outL.size();
+        outL.resize (start + (size_t) n);
+        outR.resize (start + (size_t) n);
+        smart.processBlock (w.data(), w.data(), d.data(), d.data(), outL.data() + start, outR.data() + start, n);
     }
 
     int binOf (double hz) const { return (int) std::lround (hz / smart.getBinHz()); }
@@ -71,15 +74,15 @@ TEST (SmartAnalysis, PureSineIsOneTonalPartialAndItsOwnFundamental)
         SmartRig rig (fs);
         rig.run (0.5, sine (440.0, fs, 0.1f), silence());
         const auto& s = rig.smart;
-        ASSERT_EQ (s.getNumPeaks(), 1) << fs;
-        EXPECT_NEAR (s.getPeakHz (0), 440.0f, 2.0f) << fs;
-        EXPECT_GT (s.getTonality(), 0.95f) << fs;
-        EXPECT_NEAR (s.getPeakWeight (0), s.getTonality(), 1e-4f) << fs;
-        EXPECT_NEAR (s.getDryLevelDb(), -20.0f, 0.5f) << fs;
-        EXPECT_NEAR (s.getNoteHz(), 440.0f, 1.0f) << fs;
-        EXPECT_TRUE (s.isNoteHeld()) << fs;
+        ASSERT_EQ (s.getAnalysis().getNumPeaks(), 1) << fs;
+        EXPECT_NEAR (s.getAnalysis().getPeakHz (0), 440.0f, 2.0f) << fs;
+        EXPECT_GT (s.getAnalysis().getTonality(), 0.95f) << fs;
+        EXPECT_NEAR (s.getAnalysis().getPeakWeight (0), s.getAnalysis().getTonality(), 1e-4f) << fs;
+        EXPECT_NEAR (s.getAnalysis().getDryLevelDb(), -20.0f, 0.5f) << fs;
+        EXPECT_NEAR (s.getAnalysis().getNoteHz(), 440.0f, 1.0f) << fs;
+        EXPECT_TRUE (s.getAnalysis().isNoteHeld()) << fs;
 
-        const auto snapshot = s.copySnapshot();
+        const auto snapshot = s.getPublished().copy();
         EXPECT_EQ (snapshot.numPartials, 1);
         EXPECT_NEAR (snapshot.partialHz[0], 440.0f, 2.0f);
         EXPECT_TRUE (snapshot.noteHeld);
@@ -96,12 +99,12 @@ TEST (SmartAnalysis, WhiteNoiseIsNotTonal)
     rig.run (
         0.5, [&] (int) { return dist (rng); }, silence());
     const auto& s = rig.smart;
-    EXPECT_EQ (s.getTonality(), 0.0f);
-    for (int i = 0; i < s.getNumPeaks(); ++i)
-        EXPECT_EQ (s.getPeakWeight (i), 0.0f);
-    EXPECT_EQ (s.getNoteHz(), 0.0f);
-    EXPECT_FALSE (s.isNoteHeld());
-    EXPECT_EQ (s.copySnapshot().numPartials, 0);
+    EXPECT_EQ (s.getAnalysis().getTonality(), 0.0f);
+    for (int i = 0; i < s.getAnalysis().getNumPeaks(); ++i)
+        EXPECT_EQ (s.getAnalysis().getPeakWeight (i), 0.0f);
+    EXPECT_EQ (s.getAnalysis().getNoteHz(), 0.0f);
+    EXPECT_FALSE (s.getAnalysis().isNoteHeld());
+    EXPECT_EQ (s.getPublished().copy().numPartials, 0);
 }
 
 TEST (SmartAnalysis, SilenceAfterANoteReleasesTheHoldButKeepsTheNote)
@@ -109,21 +112,21 @@ TEST (SmartAnalysis, SilenceAfterANoteReleasesTheHoldButKeepsTheNote)
     constexpr double fs = 48000.0;
     SmartRig rig (fs);
     rig.run (0.5, sine (330.0, fs, 0.2f), silence());
-    ASSERT_TRUE (rig.smart.isNoteHeld());
-    EXPECT_NEAR (rig.smart.getNoteHz(), 330.0f, 1.0f);
+    ASSERT_TRUE (rig.smart.getAnalysis().isNoteHeld());
+    EXPECT_NEAR (rig.smart.getAnalysis().getNoteHz(), 330.0f, 1.0f);
 
     // The last detection comes at most one frame into the silence; the hold lasts 0.35 s.
     const double frame = rig.smart.getFftSize() / fs;
     rig.run (0.3, silence(), silence());
-    EXPECT_TRUE (rig.smart.isNoteHeld());
-    EXPECT_EQ (rig.smart.getNumPeaks(), 0);
-    EXPECT_EQ (rig.smart.getDryLevelDb(), -100.0f);
-    const float note = rig.smart.getNoteHz();
+    EXPECT_TRUE (rig.smart.getAnalysis().isNoteHeld());
+    EXPECT_EQ (rig.smart.getAnalysis().getNumPeaks(), 0);
+    EXPECT_EQ (rig.smart.getAnalysis().getDryLevelDb(), -100.0f);
+    const float note = rig.smart.getAnalysis().getNoteHz();
     EXPECT_NEAR (note, 330.0f, 1.0f);
     rig.run (0.05 + frame + 2.0 * rig.smart.getHopSize() / fs, silence(), silence());
-    EXPECT_FALSE (rig.smart.isNoteHeld());
-    EXPECT_EQ (rig.smart.getNoteHz(), note);
-    EXPECT_FALSE (rig.smart.copySnapshot().noteHeld);
+    EXPECT_FALSE (rig.smart.getAnalysis().isNoteHeld());
+    EXPECT_EQ (rig.smart.getAnalysis().getNoteHz(), note);
+    EXPECT_FALSE (rig.smart.getPublished().copy().noteHeld);
 }
 
 TEST (SmartAnalysis, QuietToneIsHalfWeightedAndNotPitched)
@@ -132,11 +135,11 @@ TEST (SmartAnalysis, QuietToneIsHalfWeightedAndNotPitched)
     SmartRig rig (fs);
     rig.run (0.5, sine (440.0, fs, std::pow (10.0f, -55.0f / 20.0f)), silence());
     const auto& s = rig.smart;
-    ASSERT_EQ (s.getNumPeaks(), 1);
-    EXPECT_NEAR (s.getDryLevelDb(), -55.0f, 0.5f);
-    EXPECT_NEAR (s.getPeakWeight (0), 0.5f * s.getTonality(), 0.04f);
-    EXPECT_EQ (s.getNoteHz(), 0.0f);
-    EXPECT_FALSE (s.isNoteHeld());
+    ASSERT_EQ (s.getAnalysis().getNumPeaks(), 1);
+    EXPECT_NEAR (s.getAnalysis().getDryLevelDb(), -55.0f, 0.5f);
+    EXPECT_NEAR (s.getAnalysis().getPeakWeight (0), 0.5f * s.getAnalysis().getTonality(), 0.04f);
+    EXPECT_EQ (s.getAnalysis().getNoteHz(), 0.0f);
+    EXPECT_FALSE (s.getAnalysis().isNoteHeld());
 }
 
 TEST (SmartAnalysis, OnlyTheFortyEightLargestPeaksSurvive)
@@ -158,10 +161,10 @@ TEST (SmartAnalysis, OnlyTheFortyEightLargestPeaksSurvive)
         },
         silence());
     const auto& s = rig.smart;
-    ASSERT_EQ (s.getNumPeaks(), 48);
+    ASSERT_EQ (s.getAnalysis().getNumPeaks(), 48);
     std::vector<int> bins;
     for (int i = 0; i < 48; ++i)
-        bins.push_back ((int) std::lround (s.getPeakHz (i) / binHz));
+        bins.push_back ((int) std::lround (s.getAnalysis().getPeakHz (i) / binHz));
     std::sort (bins.begin(), bins.end());
     for (int i = 0; i < 48; ++i)
         EXPECT_EQ (bins[(size_t) i], 10 + 6 * (i + 12)) << i;
@@ -188,9 +191,9 @@ TEST (SmartFilter, ClashingTailIsCutWhileTheNoteItselfIsProtected)
     constexpr double fs = 48000.0;
     SmartRig rig (fs, true, 1.0f);
     rig.run (1.0, sine (440.0, fs, 0.2f), sine (494.0, fs, 0.2f));
-    EXPECT_LT (rig.smart.getGainDb (rig.binOf (494.0)), -17.0f);
-    EXPECT_GT (rig.smart.getGainDb (rig.binOf (440.0)), -0.5f);
-    EXPECT_LT (rig.smart.copySnapshot().reductionDb, -6.0f);
+    EXPECT_LT (rig.smart.getCut().getGainDb (rig.binOf (494.0)), -17.0f);
+    EXPECT_GT (rig.smart.getCut().getGainDb (rig.binOf (440.0)), -0.5f);
+    EXPECT_LT (rig.smart.getPublished().copy().reductionDb, -6.0f);
 
     // The processed tail at 494 Hz has lost most of its level.
     const auto rms = [&] (size_t from, size_t to)
@@ -210,7 +213,7 @@ TEST (SmartFilter, NothingIsCutAtOrBelow110Hz)
     SmartRig rig (fs, true, 1.0f);
     rig.run (1.0, sine (100.0, fs, 0.3f), sine (120.0, fs, 0.2f));
     for (int k = 0; k * rig.smart.getBinHz() <= 110.0f; ++k)
-        EXPECT_EQ (rig.smart.getGainDb (k), 0.0f) << k;
+        EXPECT_EQ (rig.smart.getCut().getGainDb (k), 0.0f) << k;
 }
 
 TEST (SmartFilter, CutRecoversWithTheReleaseOnceTheDryStops)
@@ -219,17 +222,17 @@ TEST (SmartFilter, CutRecoversWithTheReleaseOnceTheDryStops)
     SmartRig rig (fs, true, 1.0f);
     const int bin = rig.binOf (494.0);
     rig.run (1.0, sine (440.0, fs, 0.2f), sine (494.0, fs, 0.2f));
-    const float cut = rig.smart.getGainDb (bin);
+    const float cut = rig.smart.getCut().getGainDb (bin);
     ASSERT_LT (cut, -17.0f);
 
     // Once the note has left the analysis frame the cut releases with a 160 ms time constant.
     const double frame = rig.smart.getFftSize() / fs;
     rig.run (frame, silence(), sine (494.0, fs, 0.2f));
-    const float start = rig.smart.getGainDb (bin);
+    const float start = rig.smart.getCut().getGainDb (bin);
     rig.run (0.16, silence(), sine (494.0, fs, 0.2f));
-    EXPECT_NEAR (rig.smart.getGainDb (bin) / start, std::exp (-1.0f), 0.1f);
+    EXPECT_NEAR (rig.smart.getCut().getGainDb (bin) / start, std::exp (-1.0f), 0.1f);
     rig.run (1.5, silence(), sine (494.0, fs, 0.2f));
-    EXPECT_GT (rig.smart.getGainDb (bin), -0.01f);
+    EXPECT_GT (rig.smart.getCut().getGainDb (bin), -0.01f);
 }
 
 TEST (SmartFilter, PublicationsAreSkippedWhileTheEditorHoldsTheLock)
@@ -238,18 +241,20 @@ TEST (SmartFilter, PublicationsAreSkippedWhileTheEditorHoldsTheLock)
     SmartRig rig (fs);
     const double hop = rig.smart.getHopSize() / fs;
     rig.run (10 * hop, sine (440.0, fs, 0.1f), silence());
-    const int before = rig.smart.copySnapshot().serial;
+    const int before = rig.smart.getPublished().copy().serial;
     EXPECT_EQ (before, 10);
 
-    {
-        const juce::SpinLock::ScopedLockType held (rig.smart.snapshotLock);
-        rig.run (6 * hop, sine (440.0, fs, 0.01f), silence());
-        // The frames ran (the quieter tone is analysed) but nothing was published.
-        EXPECT_NEAR (rig.smart.getDryLevelDb(), -40.0f, 0.5f);
-    }
-    EXPECT_EQ (rig.smart.copySnapshot().serial, before);
+    // The reader holds the value while six frames run.
+    rig.smart.getPublished().read (
+        [&] (const SmartHarmonicFilter::Snapshot&)
+        {
+            rig.run (6 * hop, sine (440.0, fs, 0.01f), silence());
+            // The frames ran (the quieter tone is analysed) but nothing was published.
+            EXPECT_NEAR (rig.smart.getAnalysis().getDryLevelDb(), -40.0f, 0.5f);
+        });
+    EXPECT_EQ (rig.smart.getPublished().copy().serial, before);
     rig.run (3 * hop, sine (440.0, fs, 0.01f), silence());
-    EXPECT_EQ (rig.smart.copySnapshot().serial, before + 3);
+    EXPECT_EQ (rig.smart.getPublished().copy().serial, before + 3);
 }
 
 TEST (SmartFilter, SnapshotShowsLevelsInDecibels)
@@ -260,7 +265,7 @@ TEST (SmartFilter, SnapshotShowsLevelsInDecibels)
     // Both on a bin centre: the tail at 0.25 (-12 dB), the dry at 0.1 (-20 dB).
     const double tailHz = 64 * binHz, dryHz = 20 * binHz;
     rig.run (0.5, sine (dryHz, fs, 0.1f), sine (tailHz, fs, 0.25f));
-    const auto snapshot = rig.smart.copySnapshot();
+    const auto snapshot = rig.smart.getPublished().copy();
     const auto bandOf = [] (double hz) { return (size_t) std::lround (127.0 * std::log (hz / 50.0) / std::log (240.0)); };
     EXPECT_NEAR (snapshot.tailDb[bandOf (tailHz)], -12.04f, 0.1f);
     EXPECT_NEAR (snapshot.dryDb[bandOf (dryHz)], -20.0f, 0.1f);
@@ -325,7 +330,8 @@ TEST (SmartAnalysis, LowAndMiddleNotesAreFoundPureOrRich)
                 SmartRig rig (fs);
                 rig.run (0.6, pure ? sine (hz, fs, 0.1f) : Signal (rich (hz, fs)), silence());
                 const auto& s = rig.smart;
-                EXPECT_TRUE (s.isNoteHeld()) << hz << " Hz, " << (pure ? "pure" : "rich") << ", " << fs;
-                EXPECT_NEAR (s.getNoteHz(), hz, 0.01 * hz) << hz << " Hz, " << (pure ? "pure" : "rich") << ", " << fs;
+                EXPECT_TRUE (s.getAnalysis().isNoteHeld()) << hz << " Hz, " << (pure ? "pure" : "rich") << ", " << fs;
+                EXPECT_NEAR (s.getAnalysis().getNoteHz(), hz, 0.01 * hz)
+                    << hz << " Hz, " << (pure ? "pure" : "rich") << ", " << fs;
             }
 }

@@ -385,7 +385,7 @@ void TessalAudioProcessorEditor::timerCallback()
         tailView.repaint();
     }
 
-    harmonicScope.update (processor.engine.getSmart().copySnapshot(), smartOn);
+    harmonicScope.update (processor.engine.getSmart().getPublished().copy(), smartOn);
     const auto& snapshot = harmonicScope.shown;
 
     noteReadout.update (snapshot, smartOn);
