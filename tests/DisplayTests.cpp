@@ -83,7 +83,7 @@ TEST (Displays, TypeSelectorCellsAndClicks)
     EXPECT_EQ (selector.cellAt ({ 10.0f, cell + 3.0f }), -1); // in the gap
     EXPECT_EQ (selector.cellAt ({ 10.0f, 2.0f * cell + 14.0f + 1.0f }), 2);
     EXPECT_EQ (selector.cellAt ({ 216.0f, 5.0f }), -1);
-    EXPECT_EQ (selector.selected, 1);
+    EXPECT_EQ (selector.getSelected(), 1);
 
     auto* type = processor.parameters.getParameter ("type");
     GestureCounter counter;
@@ -96,12 +96,12 @@ TEST (Displays, TypeSelectorCellsAndClicks)
     selector.mouseDown (clickAt (selector, { 10.0f, 2.0f * cell + 14.0f + 5.0f }));
     EXPECT_EQ (counter.gestures, 1);
     EXPECT_EQ (processor.parameters.getRawParameterValue ("type")->load(), 2.0f);
-    EXPECT_EQ (selector.selected, 2);
+    EXPECT_EQ (selector.getSelected(), 2);
     type->removeListener (&counter);
 
     // The attachment's value is rounded and clamped.
     type->setValueNotifyingHost (type->convertTo0to1 (0.0f));
-    EXPECT_EQ (selector.selected, 0);
+    EXPECT_EQ (selector.getSelected(), 0);
 
     // A selector with no room for its cells paints with empty bodies rather than negative ones:
     // no trace of the selected (top) cell's violet fill.
@@ -129,7 +129,7 @@ TEST (Displays, TypeSelectorLampsFollowTheActiveMask)
         return image.getPixelAt ((int) (cell.getRight() - 15.0f), (int) (cell.getY() + cell.getHeight() / 2.0f));
     };
     const auto dark = roomLamp();
-    selector.lastActiveMask = 3;
+    selector.setActiveAlgorithms (3);
     const auto ringing = roomLamp();
     EXPECT_GT (ringing.getBrightness(), dark.getBrightness() + 0.1f);
 }
@@ -168,73 +168,93 @@ TEST (Displays, EqResponse)
     EXPECT_NEAR (EqResponseView::levelDb (1000.0f, 1000.0f, 19900.0f), -3.01f, 0.02f);
     EXPECT_EQ (EqResponseView::levelDb (20.0f, 1000.0f, 1000.0f), -30.0f);
 
-    TessalAudioProcessor processor;
-    EqResponseView view (processor);
-    auto* lowCut = processor.parameters.getParameter ("lowCut");
-    auto* highCut = processor.parameters.getParameter ("highCut");
-    lowCut->setValueNotifyingHost (lowCut->convertTo0to1 (20.0f));
-    highCut->setValueNotifyingHost (highCut->convertTo0to1 (20000.0f));
+    EqResponseView view;
+    view.update (20.0f, 20000.0f);
     auto image = snapshotOf (view, 176, 96);
     const int zeroRow = (int) (6.0f + 84.0f * 0.12f);
     for (int x = 20; x < 160; x += 20)
         EXPECT_GT (pixelsLike (image, Theme::accent, { x, zeroRow - 1, 1, 3 }, 40), 0) << x;
 
-    lowCut->setValueNotifyingHost (lowCut->convertTo0to1 (1000.0f));
-    highCut->setValueNotifyingHost (highCut->convertTo0to1 (1000.0f));
+    view.update (1000.0f, 1000.0f);
     image = snapshotOf (view, 176, 96);
     EXPECT_EQ (pixelsLike (image, Theme::accent, { 0, 6 + 84 + 2, 176, 4 }, 40), 0); // nothing below the plot
+}
+
+// Hands the view its shown values with some changed, as the editor's refresh does.
+template <typename Change>
+void show (TailView& tail, Change change)
+{
+    auto shown = tail.getShown();
+    change (shown);
+    tail.update (shown);
 }
 
 TEST (Displays, TailViewTexts)
 {
     TailView tail;
     tail.setSize (236, 186);
-    tail.shownDecay = 0.1f;
+    show (tail, [] (TailView::Shown& s) { s.decay = 0.1f; });
     EXPECT_EQ (tail.rt60Text(), "RT60 0.20 s");
-    tail.shownDecay = 12.0f;
+    show (tail, [] (TailView::Shown& s) { s.decay = 12.0f; });
     EXPECT_EQ (tail.rt60Text(), "RT60 12.0 s");
 
-    tail.shownPreDelay = 30.0f;
-    tail.shownPreDelayMs = 43.0f;
-    tail.shownSmart = 1.0f;
+    show (tail,
+          [] (TailView::Shown& s)
+          {
+              s.preDelay = 30.0f;
+              s.preDelayMs = 43.0f;
+              s.smart = 1.0f;
+          });
     EXPECT_TRUE (tail.smartExtendsPreDelay());
     EXPECT_EQ (tail.preDelayText(), "PRE 43 ms  (SMART MIN)");
-    tail.shownSmart = 0.0f;
+    show (tail, [] (TailView::Shown& s) { s.smart = 0.0f; });
     EXPECT_EQ (tail.preDelayText(), "PRE 43 ms");
 
     for (float decay : { 0.2f, 1.0f, 2.2f, 20.0f })
     {
-        tail.shownDecay = decay;
+        show (tail, [decay] (TailView::Shown& s) { s.decay = decay; });
         const auto ticks = tail.timeTicks();
         ASSERT_FALSE (ticks.empty());
         for (size_t i = 1; i < ticks.size(); ++i)
             EXPECT_GE (ticks[i].first - ticks[i - 1].first, 30.0f) << decay;
     }
-    tail.shownDecay = 2.0f;
-    tail.shownPreDelayMs = 0.0f;
+    show (tail,
+          [] (TailView::Shown& s)
+          {
+              s.decay = 2.0f;
+              s.preDelayMs = 0.0f;
+          });
     EXPECT_EQ (tail.timeTicks().back().second, juce::String ("2.0s")); // ticks stop before 0.97 x 2.16 s
 }
 
 TEST (Displays, TailViewHighsAndPreDelayColour)
 {
     TailView tail;
-    tail.shownWetDb = -90.0f; // an empty meter: no cyan there
+    show (tail, [] (TailView::Shown& s) { s.wetDb = -90.0f; }); // an empty meter: no cyan there
     const auto cyanPixels = [&]
     {
         const auto image = snapshotOf (tail, 236, 186);
         return pixelsLike (image, Theme::cyan, image.getBounds(), 60);
     };
-    tail.shownSmart = 0.0f;
-    tail.shownDamping = 20000.0f;
+    show (tail,
+          [] (TailView::Shown& s)
+          {
+              s.smart = 0.0f;
+              s.damping = 20000.0f;
+          });
     EXPECT_GE (tail.highsFactor(), 0.97f);
     EXPECT_EQ (cyanPixels(), 0);
-    tail.shownDamping = 4000.0f;
+    show (tail, [] (TailView::Shown& s) { s.damping = 4000.0f; });
     EXPECT_GT (cyanPixels(), 20); // the dashed highs line and its label
 
-    tail.shownDamping = 20000.0f;
-    tail.shownSmart = 1.0f;
-    tail.shownPreDelay = 10.0f;
-    tail.shownPreDelayMs = 43.0f;
+    show (tail,
+          [] (TailView::Shown& s)
+          {
+              s.damping = 20000.0f;
+              s.smart = 1.0f;
+              s.preDelay = 10.0f;
+              s.preDelayMs = 43.0f;
+          });
     EXPECT_GT (cyanPixels(), 20); // the cyan PRE text
 }
 
@@ -364,7 +384,7 @@ TEST (Displays, SmartSwitchStates)
     {
         button.setToggleState (on, juce::dontSendNotification);
         button.setState (state);
-        button.glow = glow;
+        button.setGlow (glow);
         return snapshotOf (button, 196, 52);
     };
     // Off: the lamp is dark whatever the glow; hovering only strengthens the border.

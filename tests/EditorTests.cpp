@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "ComponentSearch.h"
 #include "ImageTestHelpers.h"
 #include "editor/Faceplate.h"
 #include "editor/TessalAudioProcessorEditor.h"
@@ -82,7 +83,7 @@ TEST_F (EditorFixture, ShellScalesAndStoresTheZoom)
 
     // A host that ignores the aspect ratio: the content keeps its shape and 91 % is shown and stored.
     shell().setSize (1000, 700);
-    EXPECT_EQ (editor().zoomBox.getText(), "91%");
+    EXPECT_EQ (componentWithID<juce::ComboBox> (editor(), "zoom").getText(), "91%");
     EXPECT_EQ ((int) processor->parameters.state.getProperty ("uiScale"), 91);
     EXPECT_NEAR (editor().getTransform().mat00, 1000.0f / 1100.0f, 1e-4f);
 
@@ -92,7 +93,7 @@ TEST_F (EditorFixture, ShellScalesAndStoresTheZoom)
     EXPECT_EQ ((int) processor->parameters.state.getProperty ("uiScale"), 55);
 
     // Picking a step in the zoom box resizes and stores it.
-    editor().zoomBox.setSelectedId (9, juce::sendNotificationSync); // 125 %
+    componentWithID<juce::ComboBox> (editor(), "zoom").setSelectedId (9, juce::sendNotificationSync); // 125 %
     EXPECT_EQ (shell().getWidth(), 1375);
     EXPECT_EQ (shell().getHeight(), 862);
     EXPECT_EQ ((int) processor->parameters.state.getProperty ("uiScale"), 125);
@@ -103,31 +104,34 @@ TEST_F (EditorFixture, LayoutFollowsThePlacementTable)
     auto& e = open();
     const auto check = [&]
     {
-        const std::pair<juce::Component*, juce::Rectangle<int>> expected[] = {
-            { &e.presetLabel, { 346, 26, 58, 28 } },         { &e.bankBox, { 404, 26, 124, 28 } },
-            { &e.presetBox, { 534, 26, 216, 28 } },          { &e.prevButton, { 756, 26, 30, 28 } },
-            { &e.nextButton, { 790, 26, 30, 28 } },          { &e.saveButton, { 404, 64, 64, 28 } },
-            { &e.loadButton, { 474, 64, 64, 28 } },          { &e.deleteButton, { 544, 64, 64, 28 } },
-            { &e.zoomLabel, { 624, 64, 46, 28 } },           { &e.zoomBox, { 674, 64, 74, 28 } },
-            { &e.donateButton, { 766, 64, 108, 28 } },       { &e.typeSelector, { 32, 166, 216, 184 } },
-            { e.decayKnob.get(), { 284, 160, 168, 194 } },   { e.sizeKnob.get(), { 462, 160, 111, 97 } },
-            { e.preDelayKnob.get(), { 573, 160, 111, 97 } }, { e.characterKnob.get(), { 684, 160, 112, 97 } },
-            { e.dampingKnob.get(), { 462, 257, 111, 97 } },  { e.modulationKnob.get(), { 573, 257, 111, 97 } },
-            { e.widthKnob.get(), { 684, 257, 112, 97 } },    { &e.tailView, { 832, 164, 236, 186 } },
-            { &e.smartSwitch, { 34, 412, 196, 52 } },        { &e.noteReadout, { 34, 472, 196, 66 } },
-            { e.strengthKnob.get(), { 34, 542, 98, 104 } },  { e.duckKnob.get(), { 132, 542, 98, 104 } },
-            { &e.harmonicScope, { 242, 412, 404, 234 } },    { &e.eqView, { 682, 408, 176, 96 } },
-            { e.lowCutKnob.get(), { 682, 516, 88, 132 } },   { e.highCutKnob.get(), { 770, 516, 88, 132 } },
-            { &e.stereoMeter, { 1042, 408, 24, 240 } },      { e.mixKnob.get(), { 894, 408, 138, 120 } },
-            { e.outputKnob.get(), { 894, 528, 138, 120 } },
+        const std::pair<const char*, juce::Rectangle<int>> expected[] = {
+            { "presetCaption", { 346, 26, 58, 28 } }, { "bank", { 404, 26, 124, 28 } },
+            { "preset", { 534, 26, 216, 28 } },       { "previous", { 756, 26, 30, 28 } },
+            { "next", { 790, 26, 30, 28 } },          { "save", { 404, 64, 64, 28 } },
+            { "load", { 474, 64, 64, 28 } },          { "delete", { 544, 64, 64, 28 } },
+            { "zoomCaption", { 624, 64, 46, 28 } },   { "zoom", { 674, 64, 74, 28 } },
+            { "donate", { 766, 64, 108, 28 } },       { "type", { 32, 166, 216, 184 } },
+            { "decay", { 284, 160, 168, 194 } },      { "size", { 462, 160, 111, 97 } },
+            { "preDelay", { 573, 160, 111, 97 } },    { "character", { 684, 160, 112, 97 } },
+            { "damping", { 462, 257, 111, 97 } },     { "modulation", { 573, 257, 111, 97 } },
+            { "width", { 684, 257, 112, 97 } },       { "tail", { 832, 164, 236, 186 } },
+            { "smart", { 34, 412, 196, 52 } },        { "note", { 34, 472, 196, 66 } },
+            { "strength", { 34, 542, 98, 104 } },     { "duck", { 132, 542, 98, 104 } },
+            { "scope", { 242, 412, 404, 234 } },      { "eq", { 682, 408, 176, 96 } },
+            { "lowCut", { 682, 516, 88, 132 } },      { "highCut", { 770, 516, 88, 132 } },
+            { "meter", { 1042, 408, 24, 240 } },      { "mix", { 894, 408, 138, 120 } },
+            { "outputGain", { 894, 528, 138, 120 } },
         };
-        for (const auto& [component, bounds] : expected)
-            EXPECT_EQ (component->getBounds(), bounds) << component->getName() << " " << bounds.toString();
+        for (const auto& [componentID, bounds] : expected)
+        {
+            auto& component = componentWithID (e, componentID);
+            EXPECT_EQ (e.getLocalArea (&component, component.getLocalBounds()), bounds) << componentID;
+        }
     };
     check();
     e.resized();
     check();
-    EXPECT_EQ (e.decayKnob->slider.getTextBoxWidth(), 168);
+    EXPECT_EQ (componentWithID<TessalKnob> (e, "decay").slider.getTextBoxWidth(), 168);
 }
 
 TEST (LiveLevels, FallWhenTheHostStopsProcessing)
@@ -276,23 +280,29 @@ TEST_F (EditorFixture, RefreshFollowsTheParameters)
     set (*processor, "preDelay", 30.0f);
     auto& e = open();
     // The character knob follows the type from the first paint on.
-    EXPECT_EQ (e.characterKnob->label.getText(), "EARLY REFL.");
-    EXPECT_TRUE (e.characterKnob->slider.getTooltip().startsWith ("Room:"));
-    EXPECT_EQ (e.preDelayKnob->slider.getTextFromValue (e.preDelayKnob->slider.getValue()), "43 ms min");
+    EXPECT_EQ (componentWithID<TessalKnob> (e, "character").label.getText(), "EARLY REFL.");
+    EXPECT_TRUE (componentWithID<TessalKnob> (e, "character").slider.getTooltip().startsWith ("Room:"));
+    EXPECT_EQ (componentWithID<TessalKnob> (e, "preDelay")
+                   .slider.getTextFromValue (componentWithID<TessalKnob> (e, "preDelay").slider.getValue()),
+               "43 ms min");
 
     set (*processor, "preDelay", 42.5f);
     e.timerCallback();
-    EXPECT_EQ (e.preDelayKnob->slider.getTextFromValue (e.preDelayKnob->slider.getValue()), "43 ms"); // its own text again
+    EXPECT_EQ (componentWithID<TessalKnob> (e, "preDelay")
+                   .slider.getTextFromValue (componentWithID<TessalKnob> (e, "preDelay").slider.getValue()),
+               "43 ms"); // its own text again
 
     set (*processor, "smart", 0.0f);
     e.timerCallback();
-    EXPECT_EQ (e.strengthKnob->getAlpha(), 128.0f / 255.0f);
+    EXPECT_EQ (componentWithID<TessalKnob> (e, "strength").getAlpha(), 128.0f / 255.0f);
 
     processor->prepareToPlay (44100.0, 512);
     set (*processor, "smart", 1.0f);
     set (*processor, "preDelay", 30.0f);
     e.timerCallback();
-    EXPECT_EQ (e.preDelayKnob->slider.getTextFromValue (e.preDelayKnob->slider.getValue()), "46 ms min");
+    EXPECT_EQ (componentWithID<TessalKnob> (e, "preDelay")
+                   .slider.getTextFromValue (componentWithID<TessalKnob> (e, "preDelay").slider.getValue()),
+               "46 ms min");
 
     // The character knob's value box shows the same tip as the knob, for every type.
     for (const float type : { 2.0f, 1.0f, 0.0f })
@@ -300,10 +310,10 @@ TEST_F (EditorFixture, RefreshFollowsTheParameters)
         set (*processor, "type", type);
         e.timerCallback();
         int boxes = 0;
-        for (auto* child : e.characterKnob->slider.getChildren())
+        for (auto* child : componentWithID<TessalKnob> (e, "character").slider.getChildren())
             if (auto* box = dynamic_cast<juce::Label*> (child))
             {
-                EXPECT_EQ (box->getTooltip(), e.characterKnob->slider.getTooltip()) << type;
+                EXPECT_EQ (box->getTooltip(), componentWithID<TessalKnob> (e, "character").slider.getTooltip()) << type;
                 ++boxes;
             }
         EXPECT_EQ (boxes, 1);
@@ -311,11 +321,11 @@ TEST_F (EditorFixture, RefreshFollowsTheParameters)
 
     // Before the audio thread has analysed anything the scope has no frame, and its veil follows
     // the SMART parameter rather than the engine's initial record.
-    EXPECT_FALSE (e.harmonicScope.hasFrame());
-    EXPECT_TRUE (e.harmonicScope.smartOn);
+    EXPECT_FALSE (componentWithID<HarmonicScope> (e, "scope").hasFrame());
+    EXPECT_TRUE (componentWithID<HarmonicScope> (e, "scope").smartOn);
     set (*processor, "smart", 0.0f);
     e.timerCallback();
-    EXPECT_FALSE (e.harmonicScope.smartOn);
+    EXPECT_FALSE (componentWithID<HarmonicScope> (e, "scope").smartOn);
 }
 
 // As in a host: the audio thread runs blocks while the message thread refreshes and paints the
@@ -362,47 +372,47 @@ TEST_F (EditorFixture, RefreshWhileAudioRunsOnAnotherThread)
 
     EXPECT_TRUE (allFinite);
     EXPECT_GT (blocks.load(), 100);
-    EXPECT_TRUE (e.harmonicScope.hasFrame()) << "no SMART snapshot reached the editor";
-    EXPECT_EQ (e.noteReadout.noteText, "C4");
+    EXPECT_TRUE (componentWithID<HarmonicScope> (e, "scope").hasFrame()) << "no SMART snapshot reached the editor";
+    EXPECT_EQ (componentWithID<NoteReadout> (e, "note").noteText, "C4");
 }
 
 TEST_F (EditorFixture, PresetBarBrowsing)
 {
     auto& e = open();
-    EXPECT_EQ (e.bankBox.getText(), "Vocals");
-    EXPECT_EQ (e.presetBox.getText(), "");
-    EXPECT_EQ (e.presetBox.getTextWhenNothingSelected(), "- select a preset -");
-    EXPECT_EQ (e.presetBox.getNumItems(), 7);
-    EXPECT_FALSE (e.deleteButton.isEnabled());
+    EXPECT_EQ (componentWithID<juce::ComboBox> (e, "bank").getText(), "Vocals");
+    EXPECT_EQ (componentWithID<juce::ComboBox> (e, "preset").getText(), "");
+    EXPECT_EQ (componentWithID<juce::ComboBox> (e, "preset").getTextWhenNothingSelected(), "- select a preset -");
+    EXPECT_EQ (componentWithID<juce::ComboBox> (e, "preset").getNumItems(), 7);
+    EXPECT_FALSE (componentWithID<juce::Button> (e, "delete").isEnabled());
 
-    e.bankBox.setSelectedId (2, juce::sendNotificationSync); // Drums
-    EXPECT_EQ (e.presetBox.getText(), "80s Snare Plate");
+    componentWithID<juce::ComboBox> (e, "bank").setSelectedId (2, juce::sendNotificationSync); // Drums
+    EXPECT_EQ (componentWithID<juce::ComboBox> (e, "preset").getText(), "80s Snare Plate");
     EXPECT_FLOAT_EQ (value ("preDelay"), 5.0f);
-    EXPECT_FALSE (e.deleteButton.isEnabled());
+    EXPECT_FALSE (componentWithID<juce::Button> (e, "delete").isEnabled());
 
     // The ring: from nothing > is the first entry and < the last; it wraps at "Tiny Box".
-    e.presetBox.setSelectedId (0, juce::dontSendNotification);
-    e.stepPreset (1);
-    EXPECT_EQ (e.presetBox.getText(), "Silk Vocal Plate");
-    e.presetBox.setSelectedId (0, juce::dontSendNotification);
-    e.stepPreset (-1);
-    EXPECT_EQ (e.presetBox.getText(), "Tiny Box");
-    e.stepPreset (1);
-    EXPECT_EQ (e.presetBox.getText(), "Silk Vocal Plate");
-    EXPECT_EQ (e.bankBox.getText(), "Vocals");
+    componentWithID<juce::ComboBox> (e, "preset").setSelectedId (0, juce::dontSendNotification);
+    e.getPresetBar().stepPreset (1);
+    EXPECT_EQ (componentWithID<juce::ComboBox> (e, "preset").getText(), "Silk Vocal Plate");
+    componentWithID<juce::ComboBox> (e, "preset").setSelectedId (0, juce::dontSendNotification);
+    e.getPresetBar().stepPreset (-1);
+    EXPECT_EQ (componentWithID<juce::ComboBox> (e, "preset").getText(), "Tiny Box");
+    e.getPresetBar().stepPreset (1);
+    EXPECT_EQ (componentWithID<juce::ComboBox> (e, "preset").getText(), "Silk Vocal Plate");
+    EXPECT_EQ (componentWithID<juce::ComboBox> (e, "bank").getText(), "Vocals");
 
     // Reopening shows the same bank and preset without applying it again.
-    e.stepPreset (1); // Pop Lead Clean
+    e.getPresetBar().stepPreset (1); // Pop Lead Clean
     set (*processor, "decay", 9.0f);
     window.reset();
     auto& reopened = open();
-    EXPECT_EQ (reopened.bankBox.getText(), "Vocals");
-    EXPECT_EQ (reopened.presetBox.getText(), "Pop Lead Clean");
+    EXPECT_EQ (componentWithID<juce::ComboBox> (reopened, "bank").getText(), "Vocals");
+    EXPECT_EQ (componentWithID<juce::ComboBox> (reopened, "preset").getText(), "Pop Lead Clean");
     EXPECT_FLOAT_EQ (value ("decay"), 9.0f);
 
-    reopened.bankBox.setSelectedId (7, juce::sendNotificationSync); // User, empty
-    EXPECT_EQ (reopened.presetBox.getNumItems(), 0);
-    EXPECT_TRUE (reopened.deleteButton.isEnabled());
+    componentWithID<juce::ComboBox> (reopened, "bank").setSelectedId (7, juce::sendNotificationSync); // User, empty
+    EXPECT_EQ (componentWithID<juce::ComboBox> (reopened, "preset").getNumItems(), 0);
+    EXPECT_TRUE (componentWithID<juce::Button> (reopened, "delete").isEnabled());
 }
 
 TEST_F (EditorFixture, SaveLoadAndDeleteDialogs)
@@ -411,8 +421,8 @@ TEST_F (EditorFixture, SaveLoadAndDeleteDialogs)
     // Answers the open dialog; once answered it is released, whatever the flow opens next.
     const auto answer = [&] (int result)
     {
-        ASSERT_NE (e.dialog, nullptr);
-        const juce::Component::SafePointer<juce::AlertWindow> answered (e.dialog.get());
+        ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr);
+        const juce::Component::SafePointer<juce::AlertWindow> answered (e.getPresetBar().getOpenDialog());
         answered->exitModalState (result);
         pump();
         EXPECT_EQ (answered.getComponent(), nullptr) << "the answered dialog is still there";
@@ -420,43 +430,43 @@ TEST_F (EditorFixture, SaveLoadAndDeleteDialogs)
 
     // Save under a new name: written, shown in the User bank.
     set (*processor, "decay", 6.0f);
-    e.saveClicked();
-    EXPECT_EQ (e.dialog->getTextEditorContents ("name"), "My Tessal");
-    e.dialog->getTextEditor ("name")->setText ("  Big Room  ");
+    e.getPresetBar().saveClicked ();
+    EXPECT_EQ (e.getPresetBar().getOpenDialog()->getTextEditorContents ("name"), "My Tessal");
+    e.getPresetBar().getOpenDialog()->getTextEditor ("name")->setText ("  Big Room  ");
     answer (1);
-    EXPECT_EQ (e.dialog, nullptr);
-    EXPECT_EQ (e.bankBox.getText(), "User");
-    EXPECT_EQ (e.presetBox.getText(), "Big Room");
-    EXPECT_TRUE (processor->getUserPresetFile ("Big Room").existsAsFile());
+    EXPECT_EQ (e.getPresetBar().getOpenDialog(), nullptr);
+    EXPECT_EQ (componentWithID<juce::ComboBox> (e, "bank").getText(), "User");
+    EXPECT_EQ (componentWithID<juce::ComboBox> (e, "preset").getText(), "Big Room");
+    EXPECT_TRUE (processor->presets.getUserPresetFile ("Big Room").existsAsFile());
 
     // An existing name asks before replacing; Cancel keeps the file.
-    const auto before = processor->getUserPresetFile ("Big Room").loadFileAsString();
+    const auto before = processor->presets.getUserPresetFile ("Big Room").loadFileAsString();
     set (*processor, "decay", 3.0f);
-    e.saveClicked();
-    EXPECT_EQ (e.dialog->getTextEditorContents ("name"), "Big Room");
+    e.getPresetBar().saveClicked ();
+    EXPECT_EQ (e.getPresetBar().getOpenDialog()->getTextEditorContents ("name"), "Big Room");
     answer (1);
-    ASSERT_NE (e.dialog, nullptr);
-    EXPECT_EQ (e.dialog->getName(), "Save Preset");
-    EXPECT_TRUE (e.dialog->isCurrentlyModal());
+    ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr);
+    EXPECT_EQ (e.getPresetBar().getOpenDialog()->getName(), "Save Preset");
+    EXPECT_TRUE (e.getPresetBar().getOpenDialog()->isCurrentlyModal());
     answer (0);
-    EXPECT_EQ (e.dialog, nullptr);
-    EXPECT_EQ (processor->getUserPresetFile ("Big Room").loadFileAsString(), before);
+    EXPECT_EQ (e.getPresetBar().getOpenDialog(), nullptr);
+    EXPECT_EQ (processor->presets.getUserPresetFile ("Big Room").loadFileAsString(), before);
 
     // An empty name does nothing.
-    e.saveClicked();
-    e.dialog->getTextEditor ("name")->setText ("   ");
+    e.getPresetBar().saveClicked ();
+    e.getPresetBar().getOpenDialog()->getTextEditor ("name")->setText ("   ");
     answer (1);
-    EXPECT_EQ (e.dialog, nullptr);
-    EXPECT_EQ (processor->getUserPresetNames().size(), 1u);
+    EXPECT_EQ (e.getPresetBar().getOpenDialog(), nullptr);
+    EXPECT_EQ (processor->presets.getUserPresetNames().size(), 1u);
 
     // A write failure shows the message with the folder.
-    const auto folder = processor->getUserPresetsDirectory();
+    const auto folder = processor->presets.getUserPresetsDirectory();
     folder.deleteRecursively();
     folder.replaceWithText ("a file where the folder should be");
-    e.saveUnder ("Elsewhere");
-    ASSERT_NE (e.dialog, nullptr);
-    EXPECT_EQ (e.dialog->getName(), "Save Preset");
-    EXPECT_TRUE (e.dialog->getDescription().startsWith ("Couldn't write the preset file to\n"));
+    e.getPresetBar().saveUnder ("Elsewhere");
+    ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr);
+    EXPECT_EQ (e.getPresetBar().getOpenDialog()->getName(), "Save Preset");
+    EXPECT_TRUE (e.getPresetBar().getOpenDialog()->getDescription().startsWith ("Couldn't write the preset file to\n"));
     answer (0);
     folder.deleteFile();
     folder.createDirectory();
@@ -464,25 +474,25 @@ TEST_F (EditorFixture, SaveLoadAndDeleteDialogs)
     // Loading something that is not a preset says so.
     const auto junk = home.getChildFile ("notes.tspreset");
     junk.replaceWithText ("not xml");
-    e.importFile (junk);
-    ASSERT_NE (e.dialog, nullptr);
-    EXPECT_EQ (e.dialog->getName(), "Load Preset");
-    EXPECT_EQ (e.dialog->getDescription(), "\"notes.tspreset\" isn't a TESSAL preset.");
+    e.getPresetBar().importFile (junk);
+    ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr);
+    EXPECT_EQ (e.getPresetBar().getOpenDialog()->getName(), "Load Preset");
+    EXPECT_EQ (e.getPresetBar().getOpenDialog()->getDescription(), "\"notes.tspreset\" isn't a TESSAL preset.");
     answer (0);
 
     // Delete: only in the User bank with a preset chosen, after a confirmation.
-    ASSERT_TRUE (processor->saveUserPreset ("Gone Soon"));
-    e.selectPreset ("User", "Gone Soon", juce::dontSendNotification);
-    e.deleteClicked();
+    ASSERT_TRUE (processor->presets.saveUserPreset ("Gone Soon"));
+    e.getPresetBar().selectPreset ("User", "Gone Soon", juce::dontSendNotification);
+    e.getPresetBar().deleteClicked ();
     answer (1);
-    EXPECT_FALSE (processor->getUserPresetFile ("Gone Soon").exists());
-    e.selectPreset ("Vocals", "Silk Vocal Plate", juce::dontSendNotification);
-    e.deleteClicked();
-    EXPECT_EQ (e.dialog, nullptr);
+    EXPECT_FALSE (processor->presets.getUserPresetFile ("Gone Soon").exists());
+    e.getPresetBar().selectPreset ("Vocals", "Silk Vocal Plate", juce::dontSendNotification);
+    e.getPresetBar().deleteClicked ();
+    EXPECT_EQ (e.getPresetBar().getOpenDialog(), nullptr);
 
     // Closing the editor with a dialog open takes the dialog with it; its answer then does nothing.
-    e.saveClicked();
-    const juce::Component::SafePointer<juce::AlertWindow> open (e.dialog.get());
+    e.getPresetBar().saveClicked ();
+    const juce::Component::SafePointer<juce::AlertWindow> open (e.getPresetBar().getOpenDialog());
     window.reset();
     pump();
     EXPECT_EQ (open.getComponent(), nullptr);
@@ -497,11 +507,11 @@ TEST_F (EditorFixture, RealWindowOpensAtTheScreenRuleAndZooms)
     const auto opened = EditorZoom::initialPercentHere (0, 100, 1100, 690);
     EXPECT_EQ (window->getWidth(), 1100 * opened / 100);
     EXPECT_EQ (window->getHeight(), 690 * opened / 100);
-    editor().zoomBox.setSelectedId (7, juce::sendNotificationSync); // 100 %
+    componentWithID<juce::ComboBox> (editor(), "zoom").setSelectedId (7, juce::sendNotificationSync); // 100 %
     pump (100);
     EXPECT_EQ (window->getWidth(), 1100);
     EXPECT_EQ (window->getHeight(), 690);
-    editor().zoomBox.setSelectedId (12, juce::sendNotificationSync); // 200 %
+    componentWithID<juce::ComboBox> (editor(), "zoom").setSelectedId (12, juce::sendNotificationSync); // 200 %
     pump (100);
     EXPECT_EQ (window->getWidth(), 2200);
     EXPECT_EQ (window->getHeight(), 1380);
@@ -514,63 +524,63 @@ TEST_F (EditorFixture, SavingAndImportingAskBeforeReplacingAnyFile)
     auto& e = open();
     const auto answerName = [&] (const juce::String& name)
     {
-        ASSERT_NE (e.dialog, nullptr);
-        e.dialog->getTextEditor ("name")->setText (name);
-        e.dialog->exitModalState (1);
+        ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr);
+        e.getPresetBar().getOpenDialog()->getTextEditor ("name")->setText (name);
+        e.getPresetBar().getOpenDialog()->exitModalState (1);
         pump();
     };
-    const auto folder = processor->getUserPresetsDirectory();
+    const auto folder = processor->presets.getUserPresetsDirectory();
 
     // "Vox #2" would be written to "Vox 2.tspreset", which holds another preset: asked about by
     // the name the list shows. Cancel keeps it.
     set (*processor, "decay", 3.0f);
-    ASSERT_TRUE (processor->saveUserPreset ("Vox 2"));
+    ASSERT_TRUE (processor->presets.saveUserPreset ("Vox 2"));
     const auto kept = folder.getChildFile ("Vox 2.tspreset").loadFileAsString();
     set (*processor, "decay", 9.0f);
-    e.saveClicked();
+    e.getPresetBar().saveClicked ();
     answerName ("Vox #2");
-    ASSERT_NE (e.dialog, nullptr) << "no question before replacing Vox 2";
-    EXPECT_EQ (e.dialog->getDescription(), "A preset called \"Vox 2\" already exists. Replace it?");
-    e.dialog->exitModalState (0);
+    ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr) << "no question before replacing Vox 2";
+    EXPECT_EQ (e.getPresetBar().getOpenDialog()->getDescription(), "A preset called \"Vox 2\" already exists. Replace it?");
+    e.getPresetBar().getOpenDialog()->exitModalState (0);
     pump();
     EXPECT_EQ (folder.getChildFile ("Vox 2.tspreset").loadFileAsString(), kept);
 
     // A file hidden from the list (not readable as a preset) is asked about too.
     folder.getChildFile ("Notes.tspreset").replaceWithText ("my notes");
-    e.saveClicked();
+    e.getPresetBar().saveClicked ();
     answerName ("Notes");
-    ASSERT_NE (e.dialog, nullptr) << "no question before replacing a hidden file";
-    e.dialog->exitModalState (0);
+    ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr) << "no question before replacing a hidden file";
+    e.getPresetBar().getOpenDialog()->exitModalState (0);
     pump();
     EXPECT_EQ (folder.getChildFile ("Notes.tspreset").loadFileAsString(), "my notes");
 
     // A name of nothing but characters a file name cannot hold is refused with a message.
-    e.saveClicked();
+    e.getPresetBar().saveClicked ();
     answerName ("???");
-    ASSERT_NE (e.dialog, nullptr);
-    EXPECT_EQ (e.dialog->getDescription(), "\"???\" can't be a file name. Use letters or digits.");
-    e.dialog->exitModalState (0);
+    ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr);
+    EXPECT_EQ (e.getPresetBar().getOpenDialog()->getDescription(), "\"???\" can't be a file name. Use letters or digits.");
+    e.getPresetBar().getOpenDialog()->exitModalState (0);
     pump();
     EXPECT_FALSE (folder.getChildFile (".tspreset").exists());
 
     // Importing a file named like a user preset asks first: Cancel changes nothing, Replace copies it in.
     const auto elsewhere = home.getChildFile ("Vox 2.tspreset");
     set (*processor, "decay", 12.0f);
-    ASSERT_TRUE (processor->saveUserPreset ("Shared"));
+    ASSERT_TRUE (processor->presets.saveUserPreset ("Shared"));
     ASSERT_TRUE (folder.getChildFile ("Shared.tspreset").moveFileTo (elsewhere));
     set (*processor, "decay", 5.0f);
-    e.importFile (elsewhere);
-    ASSERT_NE (e.dialog, nullptr) << "no question before replacing Vox 2 by an import";
-    EXPECT_EQ (e.dialog->getName(), "Load Preset");
-    e.dialog->exitModalState (0);
+    e.getPresetBar().importFile (elsewhere);
+    ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr) << "no question before replacing Vox 2 by an import";
+    EXPECT_EQ (e.getPresetBar().getOpenDialog()->getName(), "Load Preset");
+    e.getPresetBar().getOpenDialog()->exitModalState (0);
     pump();
     EXPECT_EQ (folder.getChildFile ("Vox 2.tspreset").loadFileAsString(), kept);
     EXPECT_FLOAT_EQ (value ("decay"), 5.0f);
-    e.importFile (elsewhere);
-    ASSERT_NE (e.dialog, nullptr);
-    e.dialog->exitModalState (1);
+    e.getPresetBar().importFile (elsewhere);
+    ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr);
+    e.getPresetBar().getOpenDialog()->exitModalState (1);
     pump();
     EXPECT_NE (folder.getChildFile ("Vox 2.tspreset").loadFileAsString(), kept);
     EXPECT_FLOAT_EQ (value ("decay"), 12.0f);
-    EXPECT_EQ (e.presetBox.getText(), "Vox 2");
+    EXPECT_EQ (componentWithID<juce::ComboBox> (e, "preset").getText(), "Vox 2");
 }

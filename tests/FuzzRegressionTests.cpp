@@ -54,7 +54,7 @@ TEST_F (FuzzInputs, SeedsAreRealStateBlocksAndPresetFiles)
     for (const auto& file : presets)
     {
         juce::String name;
-        EXPECT_TRUE (processor.importPresetFile (file, name)) << file.getFileName();
+        EXPECT_TRUE (processor.presets.importPresetFile (file, name)) << file.getFileName();
     }
 }
 

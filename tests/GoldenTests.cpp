@@ -93,21 +93,21 @@ std::map<juce::String, juce::String> hashEverything()
     std::map<juce::String, juce::String> hashes;
     const TemporaryHome home; // preset files are written where a user's would be
     TessalAudioProcessor processor;
-    for (const auto& preset : TessalAudioProcessor().factoryPresets)
+    for (const auto& preset : makeFactoryPresets())
     {
-        processor.applyPreset (preset);
+        processor.presets.applyPreset (preset);
         juce::MemoryBlock state;
         processor.getStateInformation (state);
         hashes[preset.name + " | state"] = hashOf (state.getData(), state.getSize());
-        if (processor.saveUserPreset (preset.name))
+        if (processor.presets.saveUserPreset (preset.name))
             hashes[preset.name + " | preset file"] =
-                hashOf (processor.getUserPresetFile (preset.name).loadFileAsString().toRawUTF8(),
-                        (size_t) processor.getUserPresetFile (preset.name).getSize());
+                hashOf (processor.presets.getUserPresetFile (preset.name).loadFileAsString().toRawUTF8(),
+                        (size_t) processor.presets.getUserPresetFile (preset.name).getSize());
 
         for (const double rate : { 44100.0, 96000.0 })
             for (const bool smart : { true, false })
             {
-                processor.applyPreset (preset);
+                processor.presets.applyPreset (preset);
                 auto* switchParameter = processor.parameters.getParameter ("smart");
                 switchParameter->setValueNotifyingHost (smart ? 1.0f : 0.0f);
                 const auto what = juce::String (" | ") + juce::String ((int) rate) + " Hz, SMART " + (smart ? "on" : "off");

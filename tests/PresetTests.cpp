@@ -87,13 +87,13 @@ struct Presets : testing::Test
 
     const FactoryPreset& factory (const juce::String& name)
     {
-        for (const auto& preset : processor.factoryPresets)
+        for (const auto& preset : processor.presets.getFactoryPresets())
             if (preset.name == name)
                 return preset;
         throw std::runtime_error ("no such preset");
     }
 
-    juce::File folder() { return processor.getUserPresetsDirectory(); }
+    juce::File folder() { return processor.presets.getUserPresetsDirectory(); }
 
     juce::File writeFile (const juce::String& fileName, const juce::String& xml)
     {
@@ -110,18 +110,18 @@ TEST_F (Presets, BanksAndTable)
     const std::vector<juce::String> expectedBanks{ "Vocals", "Drums", "Instruments", "Ambient", "Vintage", "FX" };
     EXPECT_EQ (banks, expectedBanks);
 
-    ASSERT_EQ (processor.factoryPresets.size(), 30u);
+    ASSERT_EQ (processor.presets.getFactoryPresets().size(), 30u);
     const int expectedSizes[] = { 7, 5, 5, 4, 5, 4 };
     for (size_t b = 0; b < banks.size(); ++b)
-        EXPECT_EQ (std::count_if (processor.factoryPresets.begin(),
-                                  processor.factoryPresets.end(),
+        EXPECT_EQ (std::count_if (processor.presets.getFactoryPresets().begin(),
+                                  processor.presets.getFactoryPresets().end(),
                                   [&] (const FactoryPreset& p) { return p.category == banks[b]; }),
                    expectedSizes[b])
             << banks[b];
 
     // Banks are contiguous, in bank order.
     size_t bank = 0;
-    for (const auto& preset : processor.factoryPresets)
+    for (const auto& preset : processor.presets.getFactoryPresets())
     {
         while (bank < banks.size() && preset.category != banks[bank])
             ++bank;
@@ -133,15 +133,15 @@ TEST_F (Presets, BanksAndTable)
                                               { "lowCut", 180.0f },  { "highCut", 10000.0f }, { "smart", 1.0f },
                                               { "strength", 0.65f }, { "duck", 0.25f },       { "mix", 0.28f } };
     EXPECT_EQ (factory ("Silk Vocal Plate").values, silk);
-    EXPECT_EQ (processor.factoryPresets.front().name, "Silk Vocal Plate");
+    EXPECT_EQ (processor.presets.getFactoryPresets().front().name, "Silk Vocal Plate");
     const std::map<juce::String, float> deepSpace{ { "type", 0.0f },       { "preDelay", 100.0f }, { "size", 1.0f },
                                                    { "decay", 10.0f },     { "damping", 3800.0f }, { "character", 0.1f },
                                                    { "modulation", 0.9f }, { "width", 1.4f },      { "lowCut", 150.0f },
                                                    { "highCut", 6500.0f }, { "smart", 1.0f },      { "strength", 0.7f },
                                                    { "mix", 0.5f } };
     EXPECT_EQ (factory ("Deep Space").values, deepSpace);
-    EXPECT_EQ (processor.factoryPresets.back().name, "Tiny Box");
-    for (const auto& preset : processor.factoryPresets)
+    EXPECT_EQ (processor.presets.getFactoryPresets().back().name, "Tiny Box");
+    for (const auto& preset : processor.presets.getFactoryPresets())
         EXPECT_EQ (preset.values.count ("outputGain"), 0u) << preset.name;
 }
 
@@ -150,7 +150,7 @@ TEST_F (Presets, ApplyingResetsWhatThePresetLeavesOut)
     set ("outputGain", -6.0f);
     set ("duck", 0.8f);
     set ("strength", 0.1f);
-    processor.applyPreset (factory ("Tiny Box"));
+    processor.presets.applyPreset (factory ("Tiny Box"));
     EXPECT_EQ (text ("lowCut"), "Off");
     EXPECT_EQ (text ("highCut"), "Off");
     EXPECT_FLOAT_EQ (value ("lowCut"), 20.0f);
@@ -163,16 +163,16 @@ TEST_F (Presets, ApplyingResetsWhatThePresetLeavesOut)
     EXPECT_FLOAT_EQ (value ("type"), 0.0f);
 
     set ("damping", 2000.0f);
-    processor.applyPreset (factory ("Harmony Glue"));
+    processor.presets.applyPreset (factory ("Harmony Glue"));
     EXPECT_FLOAT_EQ (value ("damping"), 7000.0f);
     EXPECT_FLOAT_EQ (value ("strength"), 1.0f);
 
-    processor.applyPreset (FactoryPreset{});
+    processor.presets.applyPreset (FactoryPreset{});
     for (auto* p : processor.getParameters())
         EXPECT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (32);
 
     set ("mix", 0.9f);
-    processor.applyPreset (FactoryPreset{ "odd", "User", { { "decay", 4.0f }, { "loudness", 3.0f } } });
+    processor.presets.applyPreset (FactoryPreset{ "odd", "User", { { "decay", 4.0f }, { "loudness", 3.0f } } });
     EXPECT_FLOAT_EQ (value ("decay"), 4.0f);
     EXPECT_FLOAT_EQ (value ("mix"), 0.3f);
 }
@@ -183,20 +183,20 @@ TEST_F (Presets, FolderAndListing)
     EXPECT_TRUE (dir.isDirectory());
     EXPECT_TRUE (dir.getFullPathName().endsWith ("Application Support/Corvane Audio/TESSAL/UserPresets"));
     EXPECT_TRUE (dir.isAChildOf (home.folder));
-    EXPECT_TRUE (processor.getUserPresetNames().empty());
+    EXPECT_TRUE (processor.presets.getUserPresetNames().empty());
 
     for (const char* name : { "Take 10", "take 2", "Alpha" })
-        ASSERT_TRUE (processor.saveUserPreset (name));
+        ASSERT_TRUE (processor.presets.saveUserPreset (name));
     dir.getChildFile ("notes.txt").replaceWithText ("not a preset");
     dir.getChildFile ("Folder.tspreset").createDirectory();
     const std::vector<juce::String> expected{ "Alpha", "take 2", "Take 10" };
-    EXPECT_EQ (processor.getUserPresetNames(), expected);
+    EXPECT_EQ (processor.presets.getUserPresetNames(), expected);
 }
 
 TEST_F (Presets, ListingShowsOnlyPresetsAndSkipsHugeFiles)
 {
     const auto dir = folder();
-    ASSERT_TRUE (processor.saveUserPreset ("Real One"));
+    ASSERT_TRUE (processor.presets.saveUserPreset ("Real One"));
     for (int i = 0; i < 3000; ++i)
         dir.getChildFile ("clutter " + juce::String (i) + ".tspreset").replaceWithText ("not xml at all");
     dir.getChildFile ("Other XML.tspreset").replaceWithText ("<?xml version=\"1.0\"?>\n<Session tempo=\"120\"/>");
@@ -207,20 +207,20 @@ TEST_F (Presets, ListingShowsOnlyPresetsAndSkipsHugeFiles)
     std::filesystem::resize_file (huge.getFullPathName().toStdString(), std::uintmax_t{ 4 } << 30);
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String>{ "Real One" });
+    EXPECT_EQ (processor.presets.getUserPresetNames(), std::vector<juce::String>{ "Real One" });
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << "listing 3000 small files took too long";
 
     // Loading or importing the huge file refuses it without reading it.
-    EXPECT_FALSE (processor.loadUserPreset ("Huge"));
+    EXPECT_FALSE (processor.presets.loadUserPreset ("Huge"));
     juce::String imported;
-    EXPECT_FALSE (processor.importPresetFile (huge, imported));
+    EXPECT_FALSE (processor.presets.importPresetFile (huge, imported));
 }
 
 TEST_F (Presets, SavedFilesAndNames)
 {
     set ("decay", 5.0f);
     set ("type", 2.0f);
-    ASSERT_TRUE (processor.saveUserPreset ("a/b:c"));
+    ASSERT_TRUE (processor.presets.saveUserPreset ("a/b:c"));
     const auto file = folder().getChildFile ("abc.tspreset");
     ASSERT_TRUE (file.existsAsFile());
     const auto xml = juce::parseXML (file);
@@ -234,17 +234,17 @@ TEST_F (Presets, SavedFilesAndNames)
     EXPECT_NEAR (xml->getChildByAttribute ("id", "decay")->getDoubleAttribute ("v"), 5.0, 1.0e-5);
     EXPECT_TRUE (file.loadFileAsString().contains ("v=\"2.0\"")); // whole numbers as the framework writes them
     EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));
-    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String>{ "abc" });
+    EXPECT_EQ (processor.presets.getUserPresetNames(), std::vector<juce::String>{ "abc" });
 
     // Reading it back restores the settings.
-    processor.applyPreset (FactoryPreset{});
-    ASSERT_TRUE (processor.loadUserPreset ("abc"));
+    processor.presets.applyPreset (FactoryPreset{});
+    ASSERT_TRUE (processor.presets.loadUserPreset ("abc"));
     EXPECT_FLOAT_EQ (value ("decay"), 5.0f);
     EXPECT_FLOAT_EQ (value ("type"), 2.0f);
 
-    processor.deleteUserPreset ("abc");
+    processor.presets.deleteUserPreset ("abc");
     EXPECT_FALSE (file.exists());
-    EXPECT_FALSE (processor.loadUserPreset ("abc"));
+    EXPECT_FALSE (processor.presets.loadUserPreset ("abc"));
 }
 
 TEST_F (Presets, ReadingRules)
@@ -266,7 +266,7 @@ TEST_F (Presets, ReadingRules)
         const auto xml = juce::parseXML (c.xml);
         ASSERT_NE (xml, nullptr);
         FactoryPreset preset{ "before", "User", { { "mix", 1.0f } } };
-        EXPECT_EQ (processor.readPresetXml (*xml, preset), c.isPreset) << c.xml;
+        EXPECT_EQ (processor.presets.readPresetXml (*xml, preset), c.isPreset) << c.xml;
         if (!c.isPreset && !juce::String (c.xml).contains ("TessalPreset"))
         {
             EXPECT_EQ (preset.name, "before") << c.xml;
@@ -276,7 +276,7 @@ TEST_F (Presets, ReadingRules)
     // Only decay: decay 5 s, the rest at defaults; a "v" that is not a number reads 0 and clamps.
     set ("mix", 0.9f);
     writeFile ("Only Decay.tspreset", R"(<TessalPreset name="x"><P id="decay" v="5"/><P id="size" v="big"/></TessalPreset>)");
-    ASSERT_TRUE (processor.loadUserPreset ("Only Decay"));
+    ASSERT_TRUE (processor.presets.loadUserPreset ("Only Decay"));
     EXPECT_FLOAT_EQ (value ("decay"), 5.0f);
     EXPECT_FLOAT_EQ (value ("size"), 0.0f);
     EXPECT_FLOAT_EQ (value ("mix"), 0.3f);
@@ -284,7 +284,7 @@ TEST_F (Presets, ReadingRules)
     // Damaged files change nothing.
     set ("mix", 0.7f);
     writeFile ("Broken.tspreset", "<TessalPreset name=\"x\"><P id=\"decay\" v=\"5\"");
-    EXPECT_FALSE (processor.loadUserPreset ("Broken"));
+    EXPECT_FALSE (processor.presets.loadUserPreset ("Broken"));
     EXPECT_FLOAT_EQ (value ("mix"), 0.7f);
 }
 
@@ -293,17 +293,17 @@ TEST_F (Presets, DamagedFilesAreRefusedAndBadNumbersIgnored)
     // JUCE's parser would never return from this text; it is refused before parsing.
     set ("mix", 0.9f);
     writeFile ("Stuck.tspreset", R"(<TessalPreset name="x"><P id="decay" v="5"/><?pi?>text</TessalPreset>)");
-    EXPECT_FALSE (processor.loadUserPreset ("Stuck"));
+    EXPECT_FALSE (processor.presets.loadUserPreset ("Stuck"));
     juce::String name;
-    EXPECT_FALSE (processor.importPresetFile (folder().getChildFile ("Stuck.tspreset"), name));
-    EXPECT_TRUE (processor.getUserPresetNames().empty());
+    EXPECT_FALSE (processor.presets.importPresetFile (folder().getChildFile ("Stuck.tspreset"), name));
+    EXPECT_TRUE (processor.presets.getUserPresetNames().empty());
     EXPECT_FLOAT_EQ (value ("mix"), 0.9f);
 
     // A value that is not a finite number is passed over: that parameter takes its default.
     writeFile ("Odd.tspreset",
                R"(<?xml version="1.0"?><TessalPreset name="x"><P id="decay" v="nan"/>)"
                R"(<P id="mix" v="-inf"/><P id="size" v="0.8"/><P id="width" v="1e-3204901161"/></TessalPreset>)");
-    ASSERT_TRUE (processor.loadUserPreset ("Odd"));
+    ASSERT_TRUE (processor.presets.loadUserPreset ("Odd"));
     EXPECT_FLOAT_EQ (value ("decay"), 2.2f);
     EXPECT_FLOAT_EQ (value ("mix"), 0.3f);
     EXPECT_FLOAT_EQ (value ("size"), 0.8f);
@@ -318,7 +318,7 @@ TEST_F (Presets, ImportingCopiesInOnceAndApplies)
     outside.replaceWithText (R"(<TessalPreset name="Someone's Hall" author="K"><P id="decay" v="7"/>)"
                              R"(<P id="future" v="1" extra="y"/><Notes>hand made</Notes></TessalPreset>)");
     juce::String name;
-    ASSERT_TRUE (processor.importPresetFile (outside, name));
+    ASSERT_TRUE (processor.presets.importPresetFile (outside, name));
     EXPECT_EQ (name, "Big Hall");
     EXPECT_FLOAT_EQ (value ("decay"), 7.0f);
     const auto copy = juce::parseXML (folder().getChildFile ("Big Hall.tspreset"));
@@ -331,7 +331,7 @@ TEST_F (Presets, ImportingCopiesInOnceAndApplies)
     // A file already in the folder is applied without being rewritten.
     const auto inside = writeFile ("Mine.tspreset", R"(<TessalPreset name="Old Name"><P id="decay" v="3"/></TessalPreset>)");
     const auto before = inside.loadFileAsString();
-    ASSERT_TRUE (processor.importPresetFile (inside, name));
+    ASSERT_TRUE (processor.presets.importPresetFile (inside, name));
     EXPECT_EQ (name, "Mine");
     EXPECT_FLOAT_EQ (value ("decay"), 3.0f);
     EXPECT_EQ (inside.loadFileAsString(), before);
@@ -339,7 +339,7 @@ TEST_F (Presets, ImportingCopiesInOnceAndApplies)
     // Not a preset: refused, nothing applied, nothing copied.
     const auto junk = home.folder.getChildFile ("junk.tspreset");
     junk.replaceWithText ("definitely not xml");
-    EXPECT_FALSE (processor.importPresetFile (junk, name));
+    EXPECT_FALSE (processor.presets.importPresetFile (junk, name));
     EXPECT_FLOAT_EQ (value ("decay"), 3.0f);
     EXPECT_FALSE (folder().getChildFile ("junk.tspreset").exists());
 }
@@ -347,7 +347,7 @@ TEST_F (Presets, ImportingCopiesInOnceAndApplies)
 TEST_F (Presets, FailedSaveLeavesTheOldFileIntact)
 {
     set ("decay", 4.0f);
-    ASSERT_TRUE (processor.saveUserPreset ("Keep"));
+    ASSERT_TRUE (processor.presets.saveUserPreset ("Keep"));
     const auto file = folder().getChildFile ("Keep.tspreset");
     const auto before = file.loadFileAsString();
 
@@ -356,17 +356,17 @@ TEST_F (Presets, FailedSaveLeavesTheOldFileIntact)
         const ReadOnlyFolder readOnly (folder());
         if (!readOnly.active)
             GTEST_SKIP() << "this file system cannot make the folder read-only";
-        EXPECT_FALSE (processor.saveUserPreset ("Keep"));
-        EXPECT_FALSE (processor.saveUserPreset ("Brand New"));
+        EXPECT_FALSE (processor.presets.saveUserPreset ("Keep"));
+        EXPECT_FALSE (processor.presets.saveUserPreset ("Brand New"));
     }
     EXPECT_EQ (file.loadFileAsString(), before);
-    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String>{ "Keep" });
+    EXPECT_EQ (processor.presets.getUserPresetNames(), std::vector<juce::String>{ "Keep" });
 }
 
 TEST_F (Presets, SaveOntoAFillingDiskKeepsTheOldFileAndLeavesNoPartialOne)
 {
     set ("decay", 4.0f);
-    ASSERT_TRUE (processor.saveUserPreset ("Keep"));
+    ASSERT_TRUE (processor.presets.saveUserPreset ("Keep"));
     const auto file = folder().getChildFile ("Keep.tspreset");
     const auto before = file.loadFileAsString();
     ASSERT_GT (before.length(), 400);
@@ -379,20 +379,20 @@ TEST_F (Presets, SaveOntoAFillingDiskKeepsTheOldFileAndLeavesNoPartialOne)
     {
         // Room for half a preset: the write is cut short part-way, with no error on that write.
         const FileSizeLimit diskFull (256);
-        EXPECT_FALSE (processor.saveUserPreset ("Keep"));
-        EXPECT_FALSE (processor.saveUserPreset ("Brand New"));
-        EXPECT_TRUE (processor.importPresetFile (elsewhere.getFile(), name)); // applied, though no copy is kept
+        EXPECT_FALSE (processor.presets.saveUserPreset ("Keep"));
+        EXPECT_FALSE (processor.presets.saveUserPreset ("Brand New"));
+        EXPECT_TRUE (processor.presets.importPresetFile (elsewhere.getFile(), name)); // applied, though no copy is kept
     }
     EXPECT_EQ (file.loadFileAsString(), before);
     const auto left = folder().findChildFiles (juce::File::findFiles, false, "*");
     ASSERT_EQ (left.size(), 1) << left.getLast().getFileName();
-    EXPECT_EQ (processor.getUserPresetNames(), std::vector<juce::String>{ "Keep" });
+    EXPECT_EQ (processor.presets.getUserPresetNames(), std::vector<juce::String>{ "Keep" });
     EXPECT_FLOAT_EQ (value ("decay"), 4.0f);
 }
 
 TEST_F (Presets, ListingReadsWhatIsAPresetAndOpensOnlyRegularFiles)
 {
-    ASSERT_TRUE (processor.saveUserPreset ("Plain"));
+    ASSERT_TRUE (processor.presets.saveUserPreset ("Plain"));
     // A preset whose root element comes after 2 KB of comment, and one saved as UTF-16: both
     // within the size limit, both presets.
     writeFile ("Late Root.tspreset",
@@ -408,7 +408,7 @@ TEST_F (Presets, ListingReadsWhatIsAPresetAndOpensOnlyRegularFiles)
     const auto pipe = folder().getChildFile ("Pipe.tspreset");
     ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
 
-    auto listing = std::async (std::launch::async, [&] { return processor.getUserPresetNames(); });
+    auto listing = std::async (std::launch::async, [&] { return processor.presets.getUserPresetNames(); });
     if (listing.wait_for (std::chrono::seconds (5)) != std::future_status::ready)
     {
         ADD_FAILURE() << "listing blocked on the pipe";
@@ -418,9 +418,9 @@ TEST_F (Presets, ListingReadsWhatIsAPresetAndOpensOnlyRegularFiles)
         return;
     }
     EXPECT_EQ (listing.get(), (std::vector<juce::String>{ "Late Root", "Plain", "Wide" }));
-    ASSERT_TRUE (processor.loadUserPreset ("Wide"));
+    ASSERT_TRUE (processor.presets.loadUserPreset ("Wide"));
     EXPECT_EQ (text ("decay"), "6.00 s");
-    ASSERT_TRUE (processor.loadUserPreset ("Late Root"));
+    ASSERT_TRUE (processor.presets.loadUserPreset ("Late Root"));
     EXPECT_EQ (text ("decay"), "7.00 s");
 }
 
@@ -428,29 +428,29 @@ TEST_F (Presets, FilesWhoseNamesAreNotInLegalFormAreUsedByTheirRealPaths)
 {
     // "Vox #2" copied in from elsewhere beside "Vox 2", the name the legal-file-name rule makes of it.
     set ("decay", 2.0f);
-    ASSERT_TRUE (processor.saveUserPreset ("Vox 2"));
+    ASSERT_TRUE (processor.presets.saveUserPreset ("Vox 2"));
     set ("decay", 8.0f);
-    ASSERT_TRUE (processor.saveUserPreset ("Other"));
+    ASSERT_TRUE (processor.presets.saveUserPreset ("Other"));
     ASSERT_TRUE (folder().getChildFile ("Other.tspreset").moveFileTo (folder().getChildFile ("Vox #2.tspreset")));
 
-    EXPECT_EQ (processor.getUserPresetNames(), (std::vector<juce::String>{ "Vox #2", "Vox 2" }));
-    ASSERT_TRUE (processor.loadUserPreset ("Vox #2"));
+    EXPECT_EQ (processor.presets.getUserPresetNames(), (std::vector<juce::String>{ "Vox #2", "Vox 2" }));
+    ASSERT_TRUE (processor.presets.loadUserPreset ("Vox #2"));
     EXPECT_EQ (text ("decay"), "8.00 s");
-    ASSERT_TRUE (processor.loadUserPreset ("Vox 2"));
+    ASSERT_TRUE (processor.presets.loadUserPreset ("Vox 2"));
     EXPECT_EQ (text ("decay"), "2.00 s");
 
-    processor.deleteUserPreset ("Vox #2");
+    processor.presets.deleteUserPreset ("Vox #2");
     EXPECT_FALSE (folder().getChildFile ("Vox #2.tspreset").exists());
     EXPECT_TRUE (folder().getChildFile ("Vox 2.tspreset").existsAsFile());
-    EXPECT_FALSE (processor.loadUserPreset ("Vox #2"));
+    EXPECT_FALSE (processor.presets.loadUserPreset ("Vox #2"));
 }
 
 TEST_F (Presets, ANameWithNothingAFileNameCanHoldIsRefused)
 {
     for (const auto* name : { "???", "\"*:\"", " / " })
     {
-        EXPECT_FALSE (processor.saveUserPreset (name)) << name;
-        EXPECT_EQ (processor.getUserPresetFile (name), juce::File()) << name;
+        EXPECT_FALSE (processor.presets.saveUserPreset (name)) << name;
+        EXPECT_EQ (processor.presets.getUserPresetFile (name), juce::File()) << name;
     }
     EXPECT_TRUE (folder().findChildFiles (juce::File::findFiles, false, "*").isEmpty()); // no ".tspreset"
 }

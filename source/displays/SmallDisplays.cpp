@@ -1,12 +1,19 @@
 #include "displays/SmallDisplays.h"
 
-#include "plugin/PluginProcessor.h"
 #include "style/AppFonts.h"
 #include "style/SkeuoPanel.h"
 #include "style/Theme.h"
 
 //==============================================================================
 SmartSwitch::SmartSwitch() : juce::ToggleButton ("SMART") {}
+
+void SmartSwitch::setGlow (float newGlow)
+{
+    if (std::abs (newGlow - glow) <= 0.02f)
+        return;
+    glow = newGlow;
+    repaint();
+}
 
 void SmartSwitch::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
@@ -105,7 +112,14 @@ void StereoMeter::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-EqResponseView::EqResponseView (TessalAudioProcessor& p) : processor (p) {}
+void EqResponseView::update (float lowCut, float highCut)
+{
+    if (juce::approximatelyEqual (lowCut, shownLowCut) && juce::approximatelyEqual (highCut, shownHighCut))
+        return;
+    shownLowCut = lowCut;
+    shownHighCut = highCut;
+    repaint();
+}
 
 float EqResponseView::levelDb (float f, float lowCut, float highCut) noexcept
 {
@@ -138,7 +152,7 @@ void EqResponseView::paint (juce::Graphics& g)
             g.drawVerticalLine ((int) xOf (f), 6.0f, 6.0f + ph);
     }
 
-    const float lowCut = processor.getRawValue (ParameterIDs::lowCut), highCut = processor.getRawValue (ParameterIDs::highCut);
+    const float lowCut = shownLowCut, highCut = shownHighCut;
     juce::Path curve;
     for (int k = 0; k <= 96; ++k)
     {

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class TessalAudioProcessor;
+#include "engine/ReverbEngine.h"
 
 // The SMART on/off key: a lamp that glows harder the more SMART cuts, its name and an ON/OFF pill.
 class SmartSwitch : public juce::ToggleButton
@@ -11,7 +11,12 @@ public:
     SmartSwitch();
     void paintButton (juce::Graphics&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
-    float glow = 0.0f; // 0..1, set by the editor's refresh
+    // How hard the lamp glows, 0..1 (the editor's refresh hands it SMART's reduction); repaints
+    // only for a visible change.
+    void setGlow (float newGlow);
+
+private:
+    float glow = 0.0f;
 };
 
 // The output level: two channels of 20 segments, showing the peaks the editor's refresh hands it.
@@ -29,20 +34,20 @@ public:
     float peakL = 0.0f, peakR = 0.0f;
 };
 
-// The magnitude response of the wet low cut and high cut, drawn from their parameters.
+// The magnitude response of the wet low cut and high cut, drawn for the cutoffs handed to it.
 class EqResponseView : public juce::Component
 {
 public:
-    explicit EqResponseView (TessalAudioProcessor& processor);
     void paint (juce::Graphics&) override;
 
     // The drawn level in dB (floored at -30) at a frequency for the two cutoffs.
     static float levelDb (float frequency, float lowCut, float highCut) noexcept;
 
-    float shownLowCut = -1.0f, shownHighCut = -1.0f; // the refresh's change detection only
+    // The cutoffs in Hz (the parameters' raw values); repaints when they change.
+    void update (float lowCut, float highCut);
 
 private:
-    TessalAudioProcessor& processor;
+    float shownLowCut = ReverbEngine::Settings{}.lowCut, shownHighCut = ReverbEngine::Settings{}.highCut;
 };
 
 // A pill with a coffee cup and the button's text.

@@ -17,7 +17,7 @@ struct Axes
 
 Axes axesFor (const TailView& view, float width, float height)
 {
-    const float decay = std::max (view.shownDecay, 0.2f), pre = view.shownPreDelayMs / 1000.0f;
+    const float decay = std::max (view.getShown().decay, 0.2f), pre = view.getShown().preDelayMs / 1000.0f;
     return { std::max (1.08f * decay + pre, 0.25f),
              std::max (std::max (width - 20.0f, 0.0f) - 18.0f, 0.0f),
              std::max (std::max (height - 32.0f, 0.0f) - 13.0f, 0.0f) };
@@ -26,16 +26,16 @@ Axes axesFor (const TailView& view, float width, float height)
 
 juce::String TailView::preDelayText() const
 {
-    return "PRE " + juce::String (juce::roundToInt (shownPreDelayMs)) + " ms" + (smartExtendsPreDelay() ? "  (SMART MIN)" : "");
+    return "PRE " + juce::String (juce::roundToInt (shown.preDelayMs)) + " ms" + (smartExtendsPreDelay() ? "  (SMART MIN)" : "");
 }
 
 juce::String TailView::rt60Text() const
 {
-    const float decay = std::max (shownDecay, 0.2f);
+    const float decay = std::max (shown.decay, 0.2f);
     return "RT60 " + juce::String (decay, decay < 10.0f ? 2 : 1) + " s";
 }
 
-float TailView::highsFactor() const noexcept { return juce::jlimit (0.15f, 1.0f, std::pow (shownDamping / 16000.0f, 0.75f)); }
+float TailView::highsFactor() const noexcept { return juce::jlimit (0.15f, 1.0f, std::pow (shown.damping / 16000.0f, 0.75f)); }
 
 std::vector<std::pair<float, juce::String>> TailView::timeTicks() const
 {
@@ -61,8 +61,8 @@ std::vector<std::pair<float, juce::String>> TailView::timeTicks() const
 void TailView::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    const auto algorithm = algorithmAt (juce::roundToInt (shownType));
-    const float decay = std::max (shownDecay, 0.2f), pre = shownPreDelayMs / 1000.0f;
+    const auto algorithm = algorithmAt (juce::roundToInt (shown.type));
+    const float decay = std::max (shown.decay, 0.2f), pre = shown.preDelayMs / 1000.0f;
     const bool extended = smartExtendsPreDelay();
     const auto axes = axesFor (*this, w, h);
     const float tMax = axes.tMax, pw = axes.pw, ph = axes.ph;
@@ -107,8 +107,8 @@ void TailView::paint (juce::Graphics& g)
     float tPeak = pre + 0.008f, levelPeak = -5.0f;
     if (algorithm == Algorithm::room)
     {
-        tPeak = pre + 0.05f * shownSize + 0.015f;
-        levelPeak = -5.0f * shownCharacter - 8.0f;
+        tPeak = pre + 0.05f * shown.size + 0.015f;
+        levelPeak = -5.0f * shown.character - 8.0f;
     }
     else if (algorithm == Algorithm::spring)
     {
@@ -174,7 +174,7 @@ void TailView::paint (juce::Graphics& g)
     if (algorithm == Algorithm::room)
     {
         // The Room's left early reflections, at their times and gains.
-        const float sizeF = 1.2f * shownSize + 0.35f, charF = 1.35f * shownCharacter + 0.12f;
+        const float sizeF = 1.2f * shown.size + 0.35f, charF = 1.35f * shown.character + 0.12f;
         for (size_t k = 0; k < (size_t) RoomReverb::numTaps; ++k)
         {
             const float product = std::abs (RoomReverb::tapGain[k]) * charF * 0.9f;
@@ -184,7 +184,7 @@ void TailView::paint (juce::Graphics& g)
     }
     else if (algorithm == Algorithm::spring)
     {
-        const float period = (0.8f * shownSize + 0.6f) * 0.0335f;
+        const float period = (0.8f * shown.size + 0.6f) * 0.0335f;
         for (int j = 1; j <= 47; j += 2)
         {
             const float t = pre + (float) j * period;
@@ -214,9 +214,21 @@ void TailView::paint (juce::Graphics& g)
     const juce::Rectangle<float> meter (10.0f + pw + 7.0f, 24.0f, 6.0f, ph);
     g.setColour (Theme::background);
     g.fillRoundedRectangle (meter, 2.0f);
-    const float top = 24.0f + ph * juce::jlimit (0.0f, 1.0f, shownWetDb / -66.0f);
+    const float top = 24.0f + ph * juce::jlimit (0.0f, 1.0f, shown.wetDb / wetFloorDb);
     g.setColour (Theme::cyan.withAlpha ((juce::uint8) 0xD9));
     g.fillRoundedRectangle (meter.getX(), top, 6.0f, std::max (bottom - top, 0.0f), 2.0f);
     g.setColour (Theme::text.withAlpha ((juce::uint8) 0x26));
     g.drawRoundedRectangle (meter, 2.0f, 0.8f);
+}
+
+void TailView::update (const Shown& next)
+{
+    const bool settingsChanged = next.type != shown.type || next.preDelayMs != shown.preDelayMs || next.decay != shown.decay
+                                 || next.size != shown.size || next.damping != shown.damping || next.character != shown.character
+                                 || next.preDelay != shown.preDelay || next.smart != shown.smart;
+    const bool wetMoved = std::abs (next.wetDb - shown.wetDb) > 0.3f || (next.wetDb <= wetFloorDb && shown.wetDb > wetFloorDb);
+    if (!settingsChanged && !wetMoved)
+        return;
+    shown = next;
+    repaint();
 }

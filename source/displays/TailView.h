@@ -2,16 +2,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "engine/ReverbEngine.h"
+
 // A picture of the reverb's energy over time as the settings shape it: pre-delay, early
 // reflections, the decay on a dB scale, the faster fall of the highs, and the live wet level.
-// The editor's refresh writes the shown values; painting reads nothing else.
+// The editor's refresh hands it the values to show; painting reads nothing else.
 class TailView : public juce::Component
 {
 public:
     void paint (juce::Graphics&) override;
 
     // What paint derives from the shown values.
-    bool smartExtendsPreDelay() const noexcept { return shownSmart > 0.5f && shownPreDelay + 0.5f < shownPreDelayMs; }
+    bool smartExtendsPreDelay() const noexcept { return shown.smart > 0.5f && shown.preDelay + 0.5f < shown.preDelayMs; }
     juce::String preDelayText() const;
     juce::String rt60Text() const;
     // The factor by which the highs die faster than the tail (1 when damping is off).
@@ -19,13 +21,28 @@ public:
     // The time-axis ticks drawn, as (x, label), for the component's current width.
     std::vector<std::pair<float, juce::String>> timeTicks() const;
 
-    float shownType = 1.0f;
-    float shownPreDelayMs = 30.0f; // in effect, which with SMART on may exceed the knob
-    float shownDecay = 2.2f;
-    float shownSize = 0.5f;
-    float shownDamping = 7000.0f;
-    float shownCharacter = 0.5f;
-    float shownPreDelay = 30.0f; // the knob
-    float shownSmart = 1.0f;
-    float shownWetDb = -90.0f;
+    // The parameters' raw values and the live wet level; at first the parameters' defaults.
+    struct Shown
+    {
+        float type = (float) indexOf (ReverbEngine::Settings{}.type);
+        float preDelayMs = ReverbEngine::Settings{}.preDelay; // in effect: with SMART on it may exceed the knob
+        float decay = ReverbEngine::Settings{}.decay;
+        float size = ReverbEngine::Settings{}.size;
+        float damping = ReverbEngine::Settings{}.damping;
+        float character = ReverbEngine::Settings{}.character;
+        float preDelay = ReverbEngine::Settings{}.preDelay; // the knob
+        float smart = ReverbEngine::Settings{}.smart ? 1.0f : 0.0f;
+        float wetDb = -90.0f;
+    };
+
+    // Takes the values to show; repaints when a setting changed or the wet level moved visibly
+    // (small moves are not worth a repaint, but reaching the meter's floor always shows).
+    void update (const Shown& next);
+    const Shown& getShown() const noexcept { return shown; }
+
+    // The wet level's floor on the drawn scale.
+    static constexpr float wetFloorDb = -66.0f;
+
+private:
+    Shown shown;
 };

@@ -157,7 +157,7 @@ void TypeSelector::paint (juce::Graphics& g)
         if (isSelected)
             SkeuoPanel::paintLED (g, lamp, 3.6f, Theme::lampOn, 1.0f);
         else
-            SkeuoPanel::paintLED (g, lamp, 3.6f, Theme::accent, (lastActiveMask & (1 << i)) != 0 ? 0.55f : 0.0f);
+            SkeuoPanel::paintLED (g, lamp, 3.6f, Theme::accent, (activeMask & (1 << i)) != 0 ? 0.55f : 0.0f);
     }
 }
 
@@ -264,4 +264,12 @@ void TypeSelector::paintIcon (juce::Graphics& g, int index, juce::Rectangle<floa
         g.setColour (colour);
         g.strokePath (front, iconStroke());
     }
+}
+
+void TypeSelector::setActiveAlgorithms (int mask)
+{
+    if (mask == activeMask)
+        return;
+    activeMask = mask;
+    repaint();
 }

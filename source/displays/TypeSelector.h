@@ -5,8 +5,8 @@
 class TessalAudioProcessor;
 
 // The algorithm switch: ROOM, PLATE and SPRING cells with drawn icons and lamps. A click on
-// another cell sets "type"; the lamps also show algorithms still ringing out (lastActiveMask,
-// written by the editor's refresh).
+// another cell sets "type"; the lamps also show algorithms still ringing out (handed over by the
+// editor's refresh).
 class TypeSelector : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -22,11 +22,16 @@ public:
     // Cell i's rectangle: three cells of equal height separated by 7-pixel gaps.
     juce::Rectangle<float> cellBounds (int index) const noexcept;
 
-    int selected = 1;
-    int hovered = -1;
-    int lastActiveMask = 0;
+    // The selected cell: the type parameter's value.
+    int getSelected() const noexcept { return selected; }
+    // Bit i set while algorithm i is running; repaints when the set changes.
+    void setActiveAlgorithms (int mask);
 
 private:
+    int selected = 1;
+    int hovered = -1;
+    int activeMask = 0;
+
     void paintIcon (juce::Graphics&, int index, juce::Rectangle<float> area, juce::Colour colour) const;
 
     juce::ParameterAttachment attachment;

@@ -5,19 +5,22 @@
 #include "displays/SmallDisplays.h"
 #include "displays/TailView.h"
 #include "displays/TypeSelector.h"
+#include "editor/EditorLayout.h"
 #include "editor/EditorTooltipWindow.h"
 #include "editor/LiveLevels.h"
+#include "editor/PanelArtwork.h"
+#include "editor/PresetBar.h"
 #include "editor/TessalKnob.h"
 #include "editor/ZoomableEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "style/SkeuomorphicLookAndFeel.h"
 
-// The panel, laid out once at 1100 x 690 design pixels (the shell scales it): knobs, switches,
+// The panel, laid out once at EditorLayout's design size (the shell scales it): knobs, switches,
 // displays, the preset bar and the faceplate. A 33 ms timer feeds the displays.
 class TessalAudioProcessorEditor : public ZoomableEditor::Content, public juce::Timer
 {
 public:
-    static constexpr int designWidth = 1100, designHeight = 690;
+    static constexpr int designWidth = EditorLayout::designWidth, designHeight = EditorLayout::designHeight;
 
     explicit TessalAudioProcessorEditor (TessalAudioProcessor&);
     ~TessalAudioProcessorEditor() override;
@@ -27,38 +30,36 @@ public:
     int getSavedZoomPercent() const override;
     void zoomChanged (int percent, bool persist) override;
 
-    // The preset bar (message thread).
-    void populatePresetBox();
-    void selectPreset (const juce::String& bank, const juce::String& name, juce::NotificationType notification);
-    void stepPreset (int delta);
-    void saveClicked();
-    void loadClicked();
-    void deleteClicked();
-    // The second half of the flows, once the dialogs have answered.
-    void saveUnder (const juce::String& name);
-    void importFile (const juce::File& file);
-    void importInto (const juce::File& file);
-    void showWarning (const juce::String& title, const juce::String& message);
-    // Opens a dialog modally without blocking; once answered it is hidden and released, then
-    // onAnswer runs (never after the editor has closed).
-    void showDialog (std::unique_ptr<juce::AlertWindow> window, std::function<void (int result, juce::AlertWindow&)> onAnswer);
-    juce::Component& dialogAnchor();
-
     // One refresh tick: parameters and published values into the displays.
     void timerCallback() override;
+
+    PresetBar& getPresetBar() noexcept { return presetBar; }
+
+private:
+    // What one refresh reads from the parameters.
+    struct ParameterView;
+    ParameterView readParameters() const;
+
+    void addKnobs();
+    void addSmartSection();
+    void addHeaderControls();
+    void showCharacterCaptionFor (int typeIndex);
+    // The pre-delay knob's text when SMART's frame holds the wet back longer than the knob says.
+    void showEffectivePreDelay (const ParameterView&);
+    void repaintSpaceTitleOnTypeChange (int typeIndex);
+    const LiveLevels::Levels& refreshLiveLevels (int typeIndex);
+    void refreshTailView (const ParameterView&, const LiveLevels::Levels&);
+    void refreshSmartDisplays (bool smartOn);
+    float frameMilliseconds() const;
 
     TessalAudioProcessor& processor;
     SkeuomorphicLookAndFeel lookAndFeel;
     EditorTooltipWindow tooltipWindow{ *this, lookAndFeel, 500 };
-    juce::Image backdrop, wordmark;
-    juce::ComboBox bankBox, presetBox, zoomBox;
-    juce::TextButton prevButton{ "<" }, nextButton{ ">" }, saveButton{ "Save" }, loadButton{ "Load" }, deleteButton{ "Delete" };
-    juce::Label presetLabel, zoomLabel;
+    PanelArtwork artwork;
+    PresetBar presetBar;
+    juce::ComboBox zoomBox;
+    juce::Label zoomLabel;
     DonateButton donateButton;
-    bool userBankShown = false;
-    std::unique_ptr<juce::FileChooser> presetChooser;
-    // The preset bar's open dialog (a name to save under, a confirmation or a warning), if any.
-    std::unique_ptr<juce::AlertWindow> dialog;
     int lastType = -1;
     TypeSelector typeSelector;
     std::unique_ptr<TessalKnob> decayKnob, sizeKnob, preDelayKnob, characterKnob, dampingKnob, modulationKnob, widthKnob,
@@ -71,16 +72,6 @@ public:
     EqResponseView eqView;
     StereoMeter stereoMeter;
     LiveLevels liveLevels;
-
-private:
-    void addKnob (std::unique_ptr<TessalKnob>& knob,
-                  const char* parameterID,
-                  const juce::String& caption,
-                  const juce::String& tooltip,
-                  float captionHeight);
-    void renderBackdrop();
-    float frameMilliseconds() const;
-    float parameterValue (const char* id) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessalAudioProcessorEditor)
 };

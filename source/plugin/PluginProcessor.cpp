@@ -14,8 +14,6 @@ TessalAudioProcessor::TessalAudioProcessor()
     for (size_t i = 0; i < rawValues.size(); ++i)
         rawValues[i] = parameters.getRawParameterValue (ParameterIDs::all[i]);
 
-    factoryPresets = getFactoryPresets();
-
     // Usable before the host's first prepareToPlay.
     engine.prepare (44100.0);
 }

@@ -6,7 +6,7 @@
 
 #include "engine/ReverbEngine.h"
 #include "plugin/ParameterIDs.h"
-#include "presets/FactoryPresets.h"
+#include "presets/PresetManager.h"
 
 class TessalAudioProcessor : public juce::AudioProcessor
 {
@@ -35,48 +35,14 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    // Presets. applyPreset returns every parameter to its default, then sets the ones the preset
-    // names (message thread).
-    void applyPreset (const FactoryPreset& preset);
-    // The user preset folder, created when missing.
-    juce::File getUserPresetsDirectory() const;
-    // The user preset files TESSAL can read, in natural order of their names.
-    std::vector<juce::File> getUserPresetFiles() const;
-    // Their names (file names without the extension), in that order.
-    std::vector<juce::String> getUserPresetNames() const;
-    // The listed user preset of exactly that name, or no file.
-    juce::File findUserPreset (const juce::String& name) const;
-    // Fills preset from a preset file's XML; true when it names at least one parameter.
-    bool readPresetXml (const juce::XmlElement& xml, FactoryPreset& preset) const;
-    // The same from a file; false when it is no preset, damaged, or far too large to be one.
-    bool readPresetFile (const juce::File& file, FactoryPreset& preset) const;
-
-    // The file a preset saved under `name` goes to (its name in legal file-name form), or no file
-    // when nothing of the name can stand in a file name ("???").
-    juce::File getUserPresetFile (const juce::String& name) const;
-    // Writes the current settings as the user preset `name`; false when the file could not be
-    // written (an existing file of that name is then left as it was).
-    bool saveUserPreset (const juce::String& name) const;
-    // Applies the user preset `name`; false (and nothing changes) when it is missing or damaged.
-    bool loadUserPreset (const juce::String& name);
-    // Applies a preset file from anywhere and keeps a copy in the user folder; false when the file
-    // is not a preset. userBankName receives the name it has in the user bank.
-    bool importPresetFile (const juce::File& file, juce::String& userBankName);
-    // Where an import keeps its copy: the user folder, under the file's own name.
-    juce::File getImportTarget (const juce::File& file) const;
-    void deleteUserPreset (const juce::String& name) const;
-
     // The editor's zoom in percent, saved with the session as the state's "uiScale"; below 1
     // when none is stored. Safe to call while a host saves the state on another thread.
     int getSavedZoomPercent() const;
     void setSavedZoomPercent (int percent);
 
     juce::AudioProcessorValueTreeState parameters;
-    // Last bank and preset chosen in the editor's preset bar; message thread only, not saved.
-    int currentBankIndex = 0;
-    juce::String currentPresetName;
+    PresetManager presets{ parameters };
     ReverbEngine engine;
-    std::vector<FactoryPreset> factoryPresets;
 
     // The raw (real-valued) value of the parameter id, by a plain atomic load: how the audio thread
     // reads the parameters.

@@ -34,7 +34,7 @@ std::vector<juce::String> getPresetBanks()
 
 // Real values in each parameter's unit; smart 1 on, 0 off.
 // clang-format off
-std::vector<FactoryPreset> getFactoryPresets()
+std::vector<FactoryPreset> makeFactoryPresets()
 {
     return {
         P ("Vocals", "Silk Vocal Plate", { { ID::type, plate }, { ID::preDelay, 45.0f }, { ID::size, 0.55f }, { ID::decay, 2.4f }, { ID::damping, 8000.0f }, { ID::character, 0.75f }, { ID::lowCut, 180.0f }, { ID::highCut, 10000.0f }, { ID::smart, 1.0f }, { ID::strength, 0.65f }, { ID::duck, 0.25f }, { ID::mix, 0.28f } }),

@@ -22,4 +22,4 @@ std::vector<juce::String> getFactoryPresetCategories();
 std::vector<juce::String> getPresetBanks();
 
 // The 30 factory presets, bank by bank.
-std::vector<FactoryPreset> getFactoryPresets();
+std::vector<FactoryPreset> makeFactoryPresets();

@@ -30,7 +30,7 @@ juce::StringArray FuzzChecks::userFolderContents() const
 {
     juce::StringArray names;
     for (const auto& entry :
-         juce::RangedDirectoryIterator (processor.getUserPresetsDirectory(), false, "*", juce::File::findFilesAndDirectories))
+         juce::RangedDirectoryIterator (processor.presets.getUserPresetsDirectory(), false, "*", juce::File::findFilesAndDirectories))
         names.add (entry.getFile().getFileName());
     names.sort (false);
     return names;
@@ -69,14 +69,14 @@ juce::String FuzzChecks::checkParametersAndAudio()
 
 juce::String FuzzChecks::checkStateBlock (const uint8_t* data, size_t size)
 {
-    processor.applyPreset ({});
+    processor.presets.applyPreset ({});
     processor.setStateInformation (data, (int) std::min (size, (size_t) std::numeric_limits<int>::max()));
     return checkParametersAndAudio();
 }
 
 juce::String FuzzChecks::checkPresetFile (const uint8_t* data, size_t size)
 {
-    processor.applyPreset ({});
+    processor.presets.applyPreset ({});
     const auto file = presetFile.getFile();
     if (!file.replaceWithData (data, size))
         return "could not write the input file";
@@ -84,7 +84,7 @@ juce::String FuzzChecks::checkPresetFile (const uint8_t* data, size_t size)
     const auto folderBefore = userFolderContents();
     const auto valuesBefore = parameterValues();
     juce::String name;
-    if (!processor.importPresetFile (file, name))
+    if (!processor.presets.importPresetFile (file, name))
     {
         if (const auto difference = describeDifference (valuesBefore, parameterValues()); difference.isNotEmpty())
             return "a refused file changed the parameters: " + difference;
@@ -95,15 +95,15 @@ juce::String FuzzChecks::checkPresetFile (const uint8_t* data, size_t size)
 
     // An imported preset is listed, loads again from its copy, and leaves as it came.
     const auto imported = parameterValues();
-    const auto names = processor.getUserPresetNames();
+    const auto names = processor.presets.getUserPresetNames();
     if (std::find (names.begin(), names.end(), name) == names.end())
         return "the imported preset \"" + name + "\" is not listed";
-    processor.applyPreset ({});
-    if (!processor.loadUserPreset (name))
+    processor.presets.applyPreset ({});
+    if (!processor.presets.loadUserPreset (name))
         return "the imported preset \"" + name + "\" does not load";
     if (const auto difference = describeDifference (imported, parameterValues()); difference.isNotEmpty())
         return "the imported copy loads other values than the file: " + difference;
-    processor.deleteUserPreset (name);
+    processor.presets.deleteUserPreset (name);
     if (userFolderContents() != folderBefore)
         return "deleting the imported preset left the folder changed";
     return checkParametersAndAudio();

@@ -22,21 +22,21 @@ int main (int argc, char** argv)
     TemporaryHome home;
     TessalAudioProcessor processor;
     std::vector<FactoryPreset> seeds{ FactoryPreset{ "Defaults", {}, {} } };
-    for (size_t i = 0; i < processor.factoryPresets.size(); i += 6)
-        seeds.push_back (processor.factoryPresets[i]);
+    for (size_t i = 0; i < processor.presets.getFactoryPresets().size(); i += 6)
+        seeds.push_back (processor.presets.getFactoryPresets()[i]);
 
     for (const auto& preset : seeds)
     {
-        processor.applyPreset (preset);
+        processor.presets.applyPreset (preset);
         const auto name = juce::File::createLegalFileName (preset.name).removeCharacters ("'").replaceCharacter (' ', '-');
 
         juce::MemoryBlock state;
         processor.getStateInformation (state);
         stateFolder.getChildFile (name + ".state").replaceWithData (state.getData(), state.getSize());
 
-        if (!processor.saveUserPreset (preset.name))
+        if (!processor.presets.saveUserPreset (preset.name))
             return 1;
-        processor.getUserPresetFile (preset.name).copyFileTo (presetFolder.getChildFile (name + ".tspreset"));
+        processor.presets.getUserPresetFile (preset.name).copyFileTo (presetFolder.getChildFile (name + ".tspreset"));
     }
     std::printf ("%d seeds each in %s\n", (int) seeds.size(), corpus.getFullPathName().toRawUTF8());
     return 0;

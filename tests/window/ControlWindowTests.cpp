@@ -20,7 +20,7 @@ testing::AssertionResult showsPreset (const std::vector<float>& host, const juce
 std::vector<juce::String> presetsOfBank (const juce::String& bank)
 {
     std::vector<juce::String> names;
-    for (const auto& preset : TessalAudioProcessor().factoryPresets)
+    for (const auto& preset : makeFactoryPresets())
         if (preset.category == bank)
             names.push_back (preset.name);
     return names;

@@ -23,10 +23,10 @@ struct DialogFixture : WindowFixture
         TessalAudioProcessor processor;
         auto* p = processor.parameters.getParameter ("decay");
         p->setValueNotifyingHost (p->convertTo0to1 (decay));
-        ASSERT_TRUE (processor.saveUserPreset (name));
+        ASSERT_TRUE (processor.presets.saveUserPreset (name));
     }
 
-    juce::File userPreset (const juce::String& name) const { return TessalAudioProcessor().getUserPresetFile (name); }
+    juce::File userPreset (const juce::String& name) const { return TessalAudioProcessor().presets.getUserPresetFile (name); }
 
     // The dialog with this title comes up (a new one, not one answered before); returns it, or
     // nothing, having failed the test.
@@ -174,7 +174,7 @@ const DialogCase dialogCases[] = {
           folder.replaceWithText ("not a folder");
           f.click ("save");
           f.answerWithKey ("Save Preset", "Return");
-          const auto message = TessalAudioProcessor().getUserPresetsDirectory().getFullPathName();
+          const auto message = TessalAudioProcessor().presets.getUserPresetsDirectory().getFullPathName();
           f.answerWithButton (
               "Save Preset",
               [&] (auto& a, auto& l)
@@ -192,7 +192,7 @@ const DialogCase dialogCases[] = {
           // JUCE's own chooser, as the plug-in opens it: built the same way, it shows where Cancel is.
           juce::WildcardFileFilter filter ("*.tspreset", {}, {});
           juce::FileBrowserComponent browser (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                              TessalAudioProcessor().getUserPresetsDirectory(),
+                                              TessalAudioProcessor().presets.getUserPresetsDirectory(),
                                               &filter,
                                               nullptr);
           juce::FileChooserDialogBox replica (

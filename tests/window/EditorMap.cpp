@@ -1,6 +1,6 @@
 #include "EditorMap.h"
 
-#include <stdexcept>
+#include "ComponentSearch.h"
 
 #include "editor/TessalAudioProcessorEditor.h"
 
@@ -12,21 +12,7 @@ EditorMap::EditorMap()
 
 EditorMap::~EditorMap() { editor.reset(); }
 
-juce::Component& EditorMap::find (const juce::String& componentID) const
-{
-    std::function<juce::Component*(juce::Component&)> search = [&] (juce::Component& c) -> juce::Component*
-    {
-        if (c.getComponentID() == componentID)
-            return &c;
-        for (auto* child : c.getChildren())
-            if (auto* found = search (*child))
-                return found;
-        return nullptr;
-    };
-    if (auto* found = search (*editor))
-        return *found;
-    throw std::runtime_error (("no control " + componentID).toStdString());
-}
+juce::Component& EditorMap::find (const juce::String& componentID) const { return componentWithID (*editor, componentID); }
 
 juce::Rectangle<int> EditorMap::onPanel (juce::Component& c) const { return editor->getLocalArea (&c, c.getLocalBounds()); }
 

@@ -260,11 +260,11 @@ std::vector<float> WindowFixture::hostValues()
 std::vector<float> WindowFixture::presetValues (const juce::String& presetName)
 {
     TessalAudioProcessor reference;
-    const auto& presets = reference.factoryPresets;
+    const auto& presets = reference.presets.getFactoryPresets();
     const auto preset = std::find_if (presets.begin(), presets.end(), [&] (const auto& p) { return p.name == presetName; });
     if (preset == presets.end())
         throw std::runtime_error (("no factory preset " + presetName).toStdString());
-    reference.applyPreset (*preset);
+    reference.presets.applyPreset (*preset);
     std::vector<float> values;
     for (const auto* id : ParameterIDs::all)
         values.push_back (reference.parameters.getParameter (id)->getValue());

@@ -67,8 +67,7 @@ int distance (const juce::String& a, const juce::String& b)
 void showInPresetBar (TessalAudioProcessor& processor, const juce::String& bank, const juce::String& name)
 {
     const auto banks = getPresetBanks();
-    processor.currentBankIndex = (int) (std::find (banks.begin(), banks.end(), bank) - banks.begin());
-    processor.currentPresetName = name;
+    processor.presets.setCurrentPreset ((int) (std::find (banks.begin(), banks.end(), bank) - banks.begin()), name);
 }
 } // namespace
 
@@ -78,28 +77,28 @@ void applyPresetByName (TessalAudioProcessor& processor, const juce::String& nam
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (name);
         FactoryPreset preset;
-        if (!processor.readPresetFile (file, preset))
+        if (!processor.presets.readPresetFile (file, preset))
             throw ToolFailure{ "'" + file.getFullPathName() + "' is not a TESSAL preset" };
-        processor.applyPreset (preset);
+        processor.presets.applyPreset (preset);
         return;
     }
-    for (const auto& preset : processor.factoryPresets)
+    for (const auto& preset : processor.presets.getFactoryPresets())
         if (preset.name == name)
         {
-            processor.applyPreset (preset);
+            processor.presets.applyPreset (preset);
             showInPresetBar (processor, preset.category, name);
             return;
         }
-    if (processor.loadUserPreset (name))
+    if (processor.presets.loadUserPreset (name))
     {
         showInPresetBar (processor, "User", name);
         return;
     }
 
     juce::StringArray known;
-    for (const auto& preset : processor.factoryPresets)
+    for (const auto& preset : processor.presets.getFactoryPresets())
         known.add (preset.name);
-    for (const auto& user : processor.getUserPresetNames())
+    for (const auto& user : processor.presets.getUserPresetNames())
         known.add (user);
     std::stable_sort (known.begin(),
                       known.end(),

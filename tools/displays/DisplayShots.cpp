@@ -61,7 +61,7 @@ int main (int argc, char** argv)
     const auto snapshot = sampleSnapshot();
 
     TypeSelector selector (processor);
-    selector.lastActiveMask = 3; // ROOM still ringing out after a switch to PLATE
+    selector.setActiveAlgorithms (3); // ROOM still ringing out after a switch to PLATE
     TailView tail;
     HarmonicScope scope;
     scope.update (snapshot, true);
@@ -69,10 +69,11 @@ int main (int argc, char** argv)
     readout.update (snapshot, true);
     SmartSwitch smartSwitch;
     smartSwitch.setToggleState (true, juce::dontSendNotification);
-    smartSwitch.glow = 0.7f;
+    smartSwitch.setGlow (0.7f);
     StereoMeter meter;
     meter.setPeaks (0.5f, 0.2f);
-    EqResponseView eq (processor);
+    EqResponseView eq;
+    eq.update (ReverbEngine::Settings{}.lowCut, ReverbEngine::Settings{}.highCut);
     DonateButton donate;
 
     bool ok = save (selector, 216, 184, folder.getChildFile ("type-selector.png"));

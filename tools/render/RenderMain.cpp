@@ -125,12 +125,12 @@ void listPresets (TessalAudioProcessor& processor)
     for (const auto& bank : getFactoryPresetCategories())
     {
         std::printf ("%s\n", bank.toRawUTF8());
-        for (const auto& preset : processor.factoryPresets)
+        for (const auto& preset : processor.presets.getFactoryPresets())
             if (preset.category == bank)
                 std::printf ("  %s\n", preset.name.toRawUTF8());
     }
-    std::printf ("User (%s)\n", processor.getUserPresetsDirectory().getFullPathName().toRawUTF8());
-    for (const auto& name : processor.getUserPresetNames())
+    std::printf ("User (%s)\n", processor.presets.getUserPresetsDirectory().getFullPathName().toRawUTF8());
+    for (const auto& name : processor.presets.getUserPresetNames())
         std::printf ("  %s\n", name.toRawUTF8());
 }
 

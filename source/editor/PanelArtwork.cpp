@@ -1,8 +1,7 @@
-// The faceplate: the worn-metal texture and the wordmark rendered once, and the panel artwork.
+#include "editor/PanelArtwork.h"
 
 #include "editor/EditorLayout.h"
 #include "editor/Faceplate.h"
-#include "editor/TessalAudioProcessorEditor.h"
 #include "style/AppFonts.h"
 #include "style/AppLogo.h"
 #include "style/SkeuoPanel.h"
@@ -27,12 +26,12 @@ juce::Colour withOpacity (juce::Colour c, float opacity)
 }
 } // namespace
 
-void TessalAudioProcessorEditor::renderBackdrop()
+PanelArtwork::PanelArtwork()
 {
     wordmark = SkeuoPanel::createSprayWordmark ("TESSAL", AppFonts::brand (62.0f), Theme::accent, 300, 92, 2.0f, 31, true);
 
     juce::Random random (5151);
-    const int width = std::max (1, designWidth * 2), height = std::max (1, designHeight * 2);
+    const int width = EditorLayout::designWidth * 2, height = EditorLayout::designHeight * 2;
     juce::Image image (juce::Image::ARGB, width, height, true);
 
     std::vector<float> drift ((size_t) height);
@@ -129,10 +128,9 @@ void TessalAudioProcessorEditor::renderBackdrop()
     backdrop = image;
 }
 
-void TessalAudioProcessorEditor::paint (juce::Graphics& g)
+void PanelArtwork::paint (juce::Graphics& g, float w, float h, int shownType) const
 {
     g.fillAll (Theme::background);
-    const float w = (float) getWidth(), h = (float) getHeight();
     SkeuoPanel::paintPanel (g, { 10.0f, 10.0f, std::max (w - 20.0f, 0.0f), std::max (h - 20.0f, 0.0f) }, 1.6f, Theme::panel);
 
     g.setGradientFill (juce::ColourGradient (Theme::brand.withAlpha ((juce::uint8) 0x4C),
@@ -171,10 +169,11 @@ void TessalAudioProcessorEditor::paint (juce::Graphics& g)
     {
         const juce::Graphics::ScopedSaveState state (g);
         juce::Path strip;
-        strip.addRoundedRectangle (20.0f, 108.0f, 1060.0f, 8.0f, 2.0f);
+        const auto stripArea = EditorLayout::kStrip.toFloat();
+        strip.addRoundedRectangle (stripArea, 2.0f);
         g.reduceClipRegion (strip);
         g.setColour (juce::Colour (0xbf090909));
-        g.fillRect (20.0f, 108.0f, 1060.0f, 8.0f);
+        g.fillRect (stripArea);
         g.setColour (Theme::brand.withAlpha ((juce::uint8) 0xB0));
         for (float x0 = 12.0f;; x0 += 18.0f)
         {
@@ -191,7 +190,7 @@ void TessalAudioProcessorEditor::paint (juce::Graphics& g)
                                                  0.0f,
                                                  116.0f,
                                                  false));
-        g.fillRect (20.0f, 108.0f, 1060.0f, 8.0f);
+        g.fillRect (stripArea);
     }
 
     for (size_t i = 0; i < EditorLayout::kSections.size(); ++i)
@@ -199,7 +198,7 @@ void TessalAudioProcessorEditor::paint (juce::Graphics& g)
     for (size_t i = 0; i < EditorLayout::kSections.size(); ++i)
         paintPanelTitle (g, i);
 
-    Faceplate::draw (g, Faceplate::spaceSubtitle (typeSelector.selected));
+    Faceplate::draw (g, Faceplate::spaceSubtitle (shownType));
     Faceplate::draw (g, Faceplate::smartSubtitle());
     Faceplate::draw (g, Faceplate::marquee());
     Faceplate::draw (g, Faceplate::signature());
@@ -207,7 +206,7 @@ void TessalAudioProcessorEditor::paint (juce::Graphics& g)
     if (backdrop.isValid())
     {
         g.setOpacity (0.8f);
-        g.drawImage (backdrop, juce::Rectangle<float> (0.0f, 0.0f, 1100.0f, 690.0f));
+        g.drawImage (backdrop, juce::Rectangle<int> (EditorLayout::designWidth, EditorLayout::designHeight).toFloat());
         g.setOpacity (1.0f);
     }
 

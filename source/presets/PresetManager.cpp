@@ -1,6 +1,5 @@
-// Presets on the processor: applying a record, and the user preset files.
+#include "presets/PresetManager.h"
 
-#include "plugin/PluginProcessor.h"
 #include "plugin/XmlReading.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
@@ -62,16 +61,21 @@ bool writePresetFile (const juce::XmlElement& xml, const juce::File& target)
 }
 } // namespace
 
-void TessalAudioProcessor::applyPreset (const FactoryPreset& preset)
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
+    : parameters (state), factoryPresets (makeFactoryPresets())
 {
-    for (auto* parameter : getParameters())
+}
+
+void PresetManager::applyPreset (const FactoryPreset& preset)
+{
+    for (auto* parameter : parameters.processor.getParameters())
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
     for (const auto& [id, value] : preset.values)
         if (auto* parameter = parameters.getParameter (id))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-juce::File TessalAudioProcessor::getUserPresetsDirectory() const
+juce::File PresetManager::getUserPresetsDirectory() const
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                             .getChildFile ("Application Support")
@@ -82,7 +86,7 @@ juce::File TessalAudioProcessor::getUserPresetsDirectory() const
     return folder;
 }
 
-std::vector<juce::File> TessalAudioProcessor::getUserPresetFiles() const
+std::vector<juce::File> PresetManager::getUserPresetFiles() const
 {
     std::vector<juce::File> files;
     FactoryPreset preset;
@@ -97,7 +101,7 @@ std::vector<juce::File> TessalAudioProcessor::getUserPresetFiles() const
     return files;
 }
 
-std::vector<juce::String> TessalAudioProcessor::getUserPresetNames() const
+std::vector<juce::String> PresetManager::getUserPresetNames() const
 {
     std::vector<juce::String> names;
     for (const auto& file : getUserPresetFiles())
@@ -105,7 +109,7 @@ std::vector<juce::String> TessalAudioProcessor::getUserPresetNames() const
     return names;
 }
 
-juce::File TessalAudioProcessor::findUserPreset (const juce::String& name) const
+juce::File PresetManager::findUserPreset (const juce::String& name) const
 {
     // The listed file of exactly that name: a file copied in from elsewhere keeps its own name,
     // which the legal-file-name rule might have made into another file's.
@@ -115,7 +119,7 @@ juce::File TessalAudioProcessor::findUserPreset (const juce::String& name) const
     return {};
 }
 
-bool TessalAudioProcessor::readPresetXml (const juce::XmlElement& xml, FactoryPreset& preset) const
+bool PresetManager::readPresetXml (const juce::XmlElement& xml, FactoryPreset& preset) const
 {
     if (!xml.getTagName().equalsIgnoreCase (presetRootTag))
         return false;
@@ -133,7 +137,7 @@ bool TessalAudioProcessor::readPresetXml (const juce::XmlElement& xml, FactoryPr
     return !preset.values.empty();
 }
 
-juce::File TessalAudioProcessor::getUserPresetFile (const juce::String& name) const
+juce::File PresetManager::getUserPresetFile (const juce::String& name) const
 {
     const auto fileName = juce::File::createLegalFileName (name).trim();
     if (fileName.isEmpty())
@@ -141,12 +145,12 @@ juce::File TessalAudioProcessor::getUserPresetFile (const juce::String& name) co
     return getUserPresetsDirectory().getChildFile (fileName + presetExtension);
 }
 
-bool TessalAudioProcessor::saveUserPreset (const juce::String& name) const
+bool PresetManager::saveUserPreset (const juce::String& name) const
 {
     juce::XmlElement root (presetRootTag);
     root.setAttribute ("name", name);
     root.setAttribute ("version", presetFormatVersion);
-    for (auto* p : getParameters())
+    for (auto* p : parameters.processor.getParameters())
         if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
         {
             auto* child = root.createNewChildElement ("P");
@@ -157,13 +161,13 @@ bool TessalAudioProcessor::saveUserPreset (const juce::String& name) const
     return target != juce::File() && writePresetFile (root, target);
 }
 
-bool TessalAudioProcessor::readPresetFile (const juce::File& file, FactoryPreset& preset) const
+bool PresetManager::readPresetFile (const juce::File& file, FactoryPreset& preset) const
 {
     const auto xml = parsePresetFile (file);
     return xml != nullptr && readPresetXml (*xml, preset);
 }
 
-bool TessalAudioProcessor::loadUserPreset (const juce::String& name)
+bool PresetManager::loadUserPreset (const juce::String& name)
 {
     FactoryPreset preset;
     if (!readPresetFile (findUserPreset (name), preset))
@@ -172,7 +176,7 @@ bool TessalAudioProcessor::loadUserPreset (const juce::String& name)
     return true;
 }
 
-bool TessalAudioProcessor::importPresetFile (const juce::File& file, juce::String& userBankName)
+bool PresetManager::importPresetFile (const juce::File& file, juce::String& userBankName)
 {
     const auto xml = parsePresetFile (file);
     FactoryPreset preset;
@@ -191,12 +195,12 @@ bool TessalAudioProcessor::importPresetFile (const juce::File& file, juce::Strin
     return true;
 }
 
-juce::File TessalAudioProcessor::getImportTarget (const juce::File& file) const
+juce::File PresetManager::getImportTarget (const juce::File& file) const
 {
     return getUserPresetsDirectory().getChildFile (file.getFileName());
 }
 
-void TessalAudioProcessor::deleteUserPreset (const juce::String& name) const
+void PresetManager::deleteUserPreset (const juce::String& name) const
 {
     if (const auto file = findUserPreset (name); file != juce::File())
         file.deleteFile();
