@@ -1,0 +1,18 @@
+# JUCE: Debian's juce-modules-source package (JUCE 7), or a JUCE checkout of one's own
+# (-DTESSAL_JUCE_DIR=..., e.g. JUCE 8).
+if(TESSAL_JUCE_DIR)
+    add_subdirectory("${TESSAL_JUCE_DIR}" "${CMAKE_BINARY_DIR}/JUCE" EXCLUDE_FROM_ALL)
+else()
+    find_package(JUCE CONFIG REQUIRED)
+endif()
+
+# The JUCE settings every copy of the shared code is compiled with.
+set(TESSAL_JUCE_SETTINGS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_MODAL_LOOPS_PERMITTED=1)

@@ -1,0 +1,12 @@
+# Fonts (fetched by scripts/fetch-fonts.sh) and the logo, compiled in as the BinaryData table.
+set(TESSAL_FONTS RobotoCondensedRegular RobotoCondensedBold PermanentMarkerRegular BlackOpsOneRegular RubikMonoOneRegular)
+set(TESSAL_RESOURCES "${CMAKE_CURRENT_SOURCE_DIR}/resources/cva_logo.png")
+foreach(font IN LISTS TESSAL_FONTS)
+    set(font_file "${CMAKE_CURRENT_SOURCE_DIR}/resources/fonts/${font}.ttf")
+    if(NOT EXISTS "${font_file}")
+        message(FATAL_ERROR "${font_file} is missing: run scripts/fetch-fonts.sh first")
+    endif()
+    list(APPEND TESSAL_RESOURCES "${font_file}")
+endforeach()
+juce_add_binary_data(tessal_resources SOURCES ${TESSAL_RESOURCES})
+set_target_properties(tessal_resources PROPERTIES POSITION_INDEPENDENT_CODE ON)
