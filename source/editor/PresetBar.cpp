@@ -5,8 +5,7 @@
 #include "style/AppFonts.h"
 #include "style/Theme.h"
 
-PresetBar::PresetBar (PresetManager& manager, juce::LookAndFeel& dialogs)
-    : presets (manager), dialogLookAndFeel (dialogs)
+PresetBar::PresetBar (PresetManager& manager, juce::LookAndFeel& dialogs) : presets (manager), dialogLookAndFeel (dialogs)
 {
     setInterceptsMouseClicks (false, true);
 
