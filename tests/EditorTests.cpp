@@ -430,7 +430,7 @@ TEST_F (EditorFixture, SaveLoadAndDeleteDialogs)
 
     // Save under a new name: written, shown in the User bank.
     set (*processor, "decay", 6.0f);
-    e.getPresetBar().saveClicked ();
+    e.getPresetBar().saveClicked();
     EXPECT_EQ (e.getPresetBar().getOpenDialog()->getTextEditorContents ("name"), "My Tessal");
     e.getPresetBar().getOpenDialog()->getTextEditor ("name")->setText ("  Big Room  ");
     answer (1);
@@ -442,7 +442,7 @@ TEST_F (EditorFixture, SaveLoadAndDeleteDialogs)
     // An existing name asks before replacing; Cancel keeps the file.
     const auto before = processor->presets.getUserPresetFile ("Big Room").loadFileAsString();
     set (*processor, "decay", 3.0f);
-    e.getPresetBar().saveClicked ();
+    e.getPresetBar().saveClicked();
     EXPECT_EQ (e.getPresetBar().getOpenDialog()->getTextEditorContents ("name"), "Big Room");
     answer (1);
     ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr);
@@ -453,7 +453,7 @@ TEST_F (EditorFixture, SaveLoadAndDeleteDialogs)
     EXPECT_EQ (processor->presets.getUserPresetFile ("Big Room").loadFileAsString(), before);
 
     // An empty name does nothing.
-    e.getPresetBar().saveClicked ();
+    e.getPresetBar().saveClicked();
     e.getPresetBar().getOpenDialog()->getTextEditor ("name")->setText ("   ");
     answer (1);
     EXPECT_EQ (e.getPresetBar().getOpenDialog(), nullptr);
@@ -483,15 +483,15 @@ TEST_F (EditorFixture, SaveLoadAndDeleteDialogs)
     // Delete: only in the User bank with a preset chosen, after a confirmation.
     ASSERT_TRUE (processor->presets.saveUserPreset ("Gone Soon"));
     e.getPresetBar().selectPreset ("User", "Gone Soon", juce::dontSendNotification);
-    e.getPresetBar().deleteClicked ();
+    e.getPresetBar().deleteClicked();
     answer (1);
     EXPECT_FALSE (processor->presets.getUserPresetFile ("Gone Soon").exists());
     e.getPresetBar().selectPreset ("Vocals", "Silk Vocal Plate", juce::dontSendNotification);
-    e.getPresetBar().deleteClicked ();
+    e.getPresetBar().deleteClicked();
     EXPECT_EQ (e.getPresetBar().getOpenDialog(), nullptr);
 
     // Closing the editor with a dialog open takes the dialog with it; its answer then does nothing.
-    e.getPresetBar().saveClicked ();
+    e.getPresetBar().saveClicked();
     const juce::Component::SafePointer<juce::AlertWindow> open (e.getPresetBar().getOpenDialog());
     window.reset();
     pump();
@@ -537,7 +537,7 @@ TEST_F (EditorFixture, SavingAndImportingAskBeforeReplacingAnyFile)
     ASSERT_TRUE (processor->presets.saveUserPreset ("Vox 2"));
     const auto kept = folder.getChildFile ("Vox 2.tspreset").loadFileAsString();
     set (*processor, "decay", 9.0f);
-    e.getPresetBar().saveClicked ();
+    e.getPresetBar().saveClicked();
     answerName ("Vox #2");
     ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr) << "no question before replacing Vox 2";
     EXPECT_EQ (e.getPresetBar().getOpenDialog()->getDescription(), "A preset called \"Vox 2\" already exists. Replace it?");
@@ -547,7 +547,7 @@ TEST_F (EditorFixture, SavingAndImportingAskBeforeReplacingAnyFile)
 
     // A file hidden from the list (not readable as a preset) is asked about too.
     folder.getChildFile ("Notes.tspreset").replaceWithText ("my notes");
-    e.getPresetBar().saveClicked ();
+    e.getPresetBar().saveClicked();
     answerName ("Notes");
     ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr) << "no question before replacing a hidden file";
     e.getPresetBar().getOpenDialog()->exitModalState (0);
@@ -555,7 +555,7 @@ TEST_F (EditorFixture, SavingAndImportingAskBeforeReplacingAnyFile)
     EXPECT_EQ (folder.getChildFile ("Notes.tspreset").loadFileAsString(), "my notes");
 
     // A name of nothing but characters a file name cannot hold is refused with a message.
-    e.getPresetBar().saveClicked ();
+    e.getPresetBar().saveClicked();
     answerName ("???");
     ASSERT_NE (e.getPresetBar().getOpenDialog(), nullptr);
     EXPECT_EQ (e.getPresetBar().getOpenDialog()->getDescription(), "\"???\" can't be a file name. Use letters or digits.");

@@ -140,7 +140,8 @@ TEST (Realtime, SoakAcrossRatesAndBlockSizes)
                 // Now and then a preset, otherwise a few parameters anywhere in their range.
                 if (random.nextInt (50) == 0)
                     processor.presets.applyPreset (
-                        processor.presets.getFactoryPresets()[(size_t) random.nextInt ((int) processor.presets.getFactoryPresets().size())]);
+                        processor.presets
+                            .getFactoryPresets()[(size_t) random.nextInt ((int) processor.presets.getFactoryPresets().size())]);
                 else
                     for (int change = 0; change < 3; ++change)
                         parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());

@@ -29,8 +29,8 @@ juce::String FuzzChecks::describeDifference (const std::vector<float>& expected,
 juce::StringArray FuzzChecks::userFolderContents() const
 {
     juce::StringArray names;
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (processor.presets.getUserPresetsDirectory(), false, "*", juce::File::findFilesAndDirectories))
+    for (const auto& entry : juce::RangedDirectoryIterator (
+             processor.presets.getUserPresetsDirectory(), false, "*", juce::File::findFilesAndDirectories))
         names.add (entry.getFile().getFileName());
     names.sort (false);
     return names;
