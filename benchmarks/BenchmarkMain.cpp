@@ -1,11 +1,13 @@
 #include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 
-// Prints the usual table, then each row's real-time factor as a ratio to the reference row
-// ("Reference/..."), measured in the same run: these machines are too noisy for absolute figures.
+// Prints the usual table, then each row's real-time factor as ratios measured in the same run
+// (these machines are too noisy for absolute figures): to the reference row ("Reference/...") and
+// to the peer, Dragonfly Plate, at the row's block size (512 for rows without one).
 // For steady figures run with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true:
 // the rows then alternate and each is reported by its median.
 namespace
@@ -39,21 +41,44 @@ public:
         for (const auto& [name, factor] : realtime)
             if (name.rfind ("Reference/", 0) == 0)
                 reference = factor;
-        std::printf ("\n%-44s %14s %18s\n", "row", "x real time", "ratio to reference");
+        std::printf ("\n%-44s %12s %14s %20s\n", "row", "x real time", "to reference", "to Dragonfly Plate");
         for (const auto& [name, factor] : realtime)
-            if (reference > 0.0)
-                std::printf ("%-44s %14.1f %18.3f\n", name.c_str(), factor, factor / reference);
-            else // the reference row was filtered out
-                std::printf ("%-44s %14.1f %18s\n", name.c_str(), factor, "-");
+        {
+            const auto peer = realtime.find (plateRowFor (name));
+            std::printf ("%-44s %12.1f %14s %20s\n",
+                         name.c_str(),
+                         factor,
+                         ratio (factor, reference).c_str(),
+                         ratio (factor, peer != realtime.end() ? peer->second : 0.0).c_str());
+        }
     }
 
 private:
+    // "-" where the row compared with was filtered out or could not run.
+    static std::string ratio (double factor, double to)
+    {
+        if (to <= 0.0)
+            return "-";
+        char text[32];
+        std::snprintf (text, sizeof (text), "%.3f", factor / to);
+        return text;
+    }
+
+    static std::string plateRowFor (const std::string& row)
+    {
+        const auto last = row.substr (row.rfind ('/') + 1);
+        const bool isBlockSize = !last.empty() && last.find_first_not_of ("0123456789") == std::string::npos;
+        return "Peer/Dragonfly Plate/" + (isBlockSize ? last : std::string ("512"));
+    }
+
     std::map<std::string, double> realtime, medians;
 };
 } // namespace
 
 int main (int argc, char** argv)
 {
+    // The peer rows host LV2 plug-ins, which needs JUCE's message manager.
+    const juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks (&reporter);

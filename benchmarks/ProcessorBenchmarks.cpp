@@ -1,4 +1,4 @@
-#include "BenchmarkSignals.h"
+#include "ProcessorTiming.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -19,19 +19,7 @@ void processBlockSecond (benchmark::State& state, float type, bool smart, bool s
     set ("type", type);
     set ("smart", smart ? 1.0f : 0.0f);
     processor.prepareToPlay (benchmarkRate, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    for (auto _ : state)
-    {
-        for (int offset = 0; offset + blockSize <= in.size(); offset += blockSize)
-        {
-            buffer.copyFrom (0, 0, in.left.data() + offset, blockSize);
-            buffer.copyFrom (1, 0, in.right.data() + offset, blockSize);
-            processor.processBlock (buffer, midi);
-        }
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    reportRealtime (state);
+    timeSecondInBlocks (state, processor, in, blockSize);
 }
 } // namespace
 
