@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <atomic>
 #include <cmath>
 #include <sys/stat.h>
@@ -271,6 +273,46 @@ TEST_F (EditorFixture, PaintingIsRepeatableWithScrewsAndStrip)
             EXPECT_TRUE (sameAsAbove (x, y)) << x << "," << y;
     }
     EXPECT_FALSE (sameAsAbove (500, 112) && sameAsAbove (509, 112) && sameAsAbove (518, 112)); // stripes inside
+}
+
+// SMART's displays are fed only while an editor is open; the sound is the same either way.
+TEST_F (EditorFixture, DisplaysAreFedOnlyWhileAnEditorIsOpen)
+{
+    TessalAudioProcessor unwatched;
+    for (auto* p : { processor.get(), &unwatched })
+        p->prepareToPlay (48000.0, 480);
+    const auto run = [&] (double seconds)
+    {
+        juce::AudioBuffer<float> watchedBlock (2, 480), unwatchedBlock (2, 480);
+        juce::MidiBuffer midi;
+        bool identical = true;
+        for (int block = 0; block < (int) (seconds * 100.0); ++block)
+        {
+            for (int i = 0; i < 480; ++i)
+                for (int c = 0; c < 2; ++c)
+                    watchedBlock.setSample (c, i, 0.3f * std::sin (0.0576f * (float) (block * 480 + i)));
+            unwatchedBlock.makeCopyOf (watchedBlock);
+            processor->processBlock (watchedBlock, midi);
+            unwatched.processBlock (unwatchedBlock, midi);
+            for (int c = 0; c < 2; ++c)
+                identical =
+                    identical
+                    && std::memcmp (watchedBlock.getReadPointer (c), unwatchedBlock.getReadPointer (c), 480 * sizeof (float))
+                           == 0;
+        }
+        return identical;
+    };
+    const auto serial = [&] { return processor->engine.getSmart().getPublished().copy().serial; };
+
+    EXPECT_TRUE (run (0.5));
+    EXPECT_EQ (serial(), 0) << "published with no editor open";
+    open();
+    EXPECT_TRUE (run (0.5)) << "an open editor changed the sound";
+    const int published = serial();
+    EXPECT_GT (published, 40); // a hop is 512 samples: 46 in half a second
+    window.reset();
+    EXPECT_TRUE (run (0.5));
+    EXPECT_EQ (serial(), published) << "published after the editor closed";
 }
 
 TEST_F (EditorFixture, RefreshFollowsTheParameters)

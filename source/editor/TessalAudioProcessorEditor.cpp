@@ -95,6 +95,7 @@ struct TessalAudioProcessorEditor::ParameterView
 TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
     : processor (p), presetBar (p.presets, lookAndFeel), typeSelector (p)
 {
+    ++processor.openEditors;
     setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (presetBar);
     addHeaderControls();
@@ -121,6 +122,7 @@ TessalAudioProcessorEditor::~TessalAudioProcessorEditor()
 {
     stopTimer();
     setLookAndFeel (nullptr);
+    --processor.openEditors;
 }
 
 void TessalAudioProcessorEditor::addKnobs()

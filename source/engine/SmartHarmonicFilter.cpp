@@ -72,7 +72,8 @@ void SmartHarmonicFilter::runFrame() noexcept
     cut.update (dry);
 
     double before = 0.0, after = 0.0;
-    std::fill (tailPower.begin(), tailPower.end(), 0.0f);
+    if (publishing)
+        std::fill (tailPower.begin(), tailPower.end(), 0.0f);
     processTail (0, before, after);
     processTail (1, before, after);
 
@@ -86,7 +87,8 @@ void SmartHarmonicFilter::runFrame() noexcept
         reductionDb *= 0.7f;
     }
 
-    publish();
+    if (publishing)
+        publish();
 }
 
 void SmartHarmonicFilter::processTail (int channel, double& before, double& after) noexcept
@@ -103,7 +105,8 @@ void SmartHarmonicFilter::processTail (int channel, double& before, double& afte
         float& re = spectrum[2 * k];
         float& im = spectrum[2 * k + 1];
         const float power = re * re + im * im;
-        tailPower[k] += power;
+        if (publishing)
+            tailPower[k] += power;
         if (k <= maxBin)
         {
             channelAfter += (double) power * gain[k] * gain[k];

@@ -62,7 +62,11 @@ public:
         }
     }
 
-    // The displays' view, published once per hop; the message thread reads it.
+    // Whether anyone watches the displays: without a watcher the tail's spectrum for the displays
+    // and the snapshot are not made (the cut and its analysis run regardless).
+    void setPublishing (bool on) noexcept { publishing = on; }
+
+    // The displays' view, published once per hop while publishing; the message thread reads it.
     const LatestValue<Snapshot>& getPublished() const noexcept { return published; }
 
     int getFftSize() const noexcept { return frame.getFftSize(); }
@@ -91,5 +95,6 @@ private:
     std::array<int, numBands> bandLo{}, bandHi{};
     float reductionDb = 0.0f;
     bool smartOn = false;
+    bool publishing = true;
     LatestValue<Snapshot> published;
 };

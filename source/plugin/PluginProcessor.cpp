@@ -64,6 +64,7 @@ void TessalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     float* right = buffer.getWritePointer (1);
     const auto settings = readSettings();
 
+    engine.getSmart().setPublishing (openEditors.load (std::memory_order_relaxed) > 0);
     engine.clearBlockPeaks();
     ReverbEngine::forEachChunk (
         numSamples, [&] (int offset, int length) { engine.processChunk (left + offset, right + offset, length, settings); });

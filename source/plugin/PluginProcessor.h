@@ -60,6 +60,8 @@ public:
     // whether the host is processing, and how fast the holds fall.
     std::atomic<juce::uint32> blockCount{ 0 };
     std::atomic<int> lastBlockSize{ 0 };
+    // How many editors are open: SMART's displays are fed only while one is.
+    std::atomic<int> openEditors{ 0 };
     // Set by an editor whose meters fell to rest while no blocks came: the next block starts the
     // holds afresh instead of from the levels they had when the host stopped.
     std::atomic<bool> meterRestRequested{ false };
