@@ -28,6 +28,7 @@ void peerSecond (benchmark::State& state, const char* uri)
 
 BENCHMARK_CAPTURE (peerSecond, DragonflyPlate, "urn:dragonfly:plate")
     ->Name ("Peer/Dragonfly Plate")
+    ->Arg (32)
     ->Arg (64)
     ->Arg (512)
     ->Unit (benchmark::kMillisecond);

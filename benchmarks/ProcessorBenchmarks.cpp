@@ -25,6 +25,7 @@ void processBlockSecond (benchmark::State& state, float type, bool smart, bool s
 
 BENCHMARK_CAPTURE (processBlockSecond, PlateSmart, 1.0f, true)
     ->Name ("ProcessBlock/Plate+SMART")
+    ->Arg (32)
     ->Arg (64)
     ->Arg (512)
     ->Unit (benchmark::kMillisecond);
