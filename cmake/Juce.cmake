@@ -16,3 +16,15 @@ set(TESSAL_JUCE_SETTINGS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_MODAL_LOOPS_PERMITTED=1)
+
+# The JUCE modules, flags and compiled-in resources every copy of the shared code is built with.
+function(tessal_use_juce target)
+    target_link_libraries(${target}
+        PRIVATE
+            juce::juce_audio_utils
+            juce::juce_dsp
+        PUBLIC
+            tessal_resources
+            juce::juce_recommended_config_flags
+            juce::juce_recommended_warning_flags)
+endfunction()

@@ -69,11 +69,4 @@ target_sources(TESSAL PRIVATE ${TESSAL_SOURCES})
 
 target_include_directories(TESSAL PUBLIC source)
 target_compile_definitions(TESSAL PUBLIC ${TESSAL_JUCE_SETTINGS})
-target_link_libraries(TESSAL
-    PRIVATE
-        juce::juce_audio_utils
-        juce::juce_dsp
-    PUBLIC
-        tessal_resources
-        juce::juce_recommended_config_flags
-        juce::juce_recommended_warning_flags)
+tessal_use_juce(TESSAL)

@@ -18,14 +18,7 @@ else()
     add_library(tessal_hosting STATIC ${TESSAL_SOURCES})
     target_include_directories(tessal_hosting PUBLIC $<TARGET_PROPERTY:TESSAL,INCLUDE_DIRECTORIES>)
     target_compile_definitions(tessal_hosting PUBLIC $<TARGET_PROPERTY:TESSAL,COMPILE_DEFINITIONS> ${TESSAL_HOSTING_SETTINGS})
-    target_link_libraries(tessal_hosting
-        PRIVATE
-            juce::juce_audio_utils
-            juce::juce_dsp
-        PUBLIC
-            tessal_resources
-            juce::juce_recommended_config_flags
-            juce::juce_recommended_warning_flags)
+    tessal_use_juce(tessal_hosting)
     # What juce_add_plugin links into the plug-in's copy besides the modules (Debian's JUCE uses
     # the system's image libraries).
     if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
