@@ -306,6 +306,14 @@ void ReverbEngine::widenAndDuck (const float* left, const float* right, int n, f
     const bool widthSteady = width.atRest();
     const bool unityWidth = widthSteady && width.current == 1.0f;
     const bool ducking = duck > 0.001f;
+    if (unityWidth && !ducking)
+    {
+        // Only the envelope moves: the wet stays as it is.
+        for (size_t i = 0; i < (size_t) n; ++i)
+            followDuckEnvelope (std::max (std::abs (left[i]), std::abs (right[i])));
+        duckReductionDb = 0.0f;
+        return;
+    }
     for (size_t i = 0; i < (size_t) n; ++i)
     {
         float wl = wetL[i], wr = wetR[i];
@@ -318,8 +326,7 @@ void ReverbEngine::widenAndDuck (const float* left, const float* right, int n, f
             wr = mid - width.current * side;
         }
 
-        const float envelopeIn = std::max (std::abs (left[i]), std::abs (right[i]));
-        duckEnvelope += (envelopeIn - duckEnvelope) * (envelopeIn > duckEnvelope ? duckAttack : duckRelease);
+        followDuckEnvelope (std::max (std::abs (left[i]), std::abs (right[i])));
         if (ducking)
         {
             const float level = duckEnvelope > 1.0e-6f ? 20.0f * std::log10 (duckEnvelope) + 50.0f : -70.0f;
