@@ -4,7 +4,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing_packages
-configure_and_build "$TESSAL_BUILD_DIR" Release -DTESSAL_BUILD_TESTS=OFF
+configure_and_build "$TESSAL_BUILD_DIR" Release -DTESSAL_BUILD_TESTS=OFF -DTESSAL_BUILD_BENCHMARKS=OFF
 
 bash "$TESSAL_ROOT/scripts/install-user.sh"
 

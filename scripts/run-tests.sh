@@ -6,7 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing_packages "${TESSAL_TEST_PACKAGES[@]}"
 check_formatting
-configure_and_build "$TESSAL_BUILD_DIR" Release -DTESSAL_BUILD_TESTS=ON -DTESSAL_WARNINGS_AS_ERRORS=ON
+configure_and_build "$TESSAL_BUILD_DIR" Release -DTESSAL_BUILD_TESTS=ON -DTESSAL_BUILD_BENCHMARKS=ON -DTESSAL_WARNINGS_AS_ERRORS=ON
 run_ctest "$TESSAL_BUILD_DIR"
 
 if [ "${TESSAL_CHECKING_BUILD:-1}" != 0 ]; then
