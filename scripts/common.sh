@@ -15,7 +15,7 @@ TESSAL_PACKAGES=(
     libxinerama-dev libxcursor-dev libxcomposite-dev
     libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool lilv-utils serdi clang
 )
-# Only the tests want these: other LV2 plug-ins and the LV2 specification bundles, as a musician's
+# Only the tests want these: other LV2 plug-ins and the bundles that define LV2 itself, as a musician's
 # machine has them (the LV2 host tests must not see them), and the peer the benchmarks compare with.
 TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev groff-base dpkg-dev lintian clang-format)
 
