@@ -47,7 +47,7 @@ public:
     void update (float lowCut, float highCut);
 
 private:
-    float shownLowCut = ReverbEngine::Settings{}.lowCut, shownHighCut = ReverbEngine::Settings{}.highCut;
+    float shownLowCut = ReverbEngine::defaults.lowCut, shownHighCut = ReverbEngine::defaults.highCut;
 };
 
 // A pill with a coffee cup and the button's text.

@@ -24,14 +24,14 @@ public:
     // The parameters' raw values and the live wet level; at first the parameters' defaults.
     struct Shown
     {
-        float type = (float) indexOf (ReverbEngine::Settings{}.type);
-        float preDelayMs = ReverbEngine::Settings{}.preDelay; // in effect: with SMART on it may exceed the knob
-        float decay = ReverbEngine::Settings{}.decay;
-        float size = ReverbEngine::Settings{}.size;
-        float damping = ReverbEngine::Settings{}.damping;
-        float character = ReverbEngine::Settings{}.character;
-        float preDelay = ReverbEngine::Settings{}.preDelay; // the knob
-        float smart = ReverbEngine::Settings{}.smart ? 1.0f : 0.0f;
+        float type = (float) indexOf (ReverbEngine::defaults.type);
+        float preDelayMs = ReverbEngine::defaults.preDelay; // in effect: with SMART on it may exceed the knob
+        float decay = ReverbEngine::defaults.decay;
+        float size = ReverbEngine::defaults.size;
+        float damping = ReverbEngine::defaults.damping;
+        float character = ReverbEngine::defaults.character;
+        float preDelay = ReverbEngine::defaults.preDelay; // the knob
+        float smart = ReverbEngine::defaults.smart ? 1.0f : 0.0f;
         float wetDb = -90.0f;
     };
 

@@ -90,6 +90,8 @@ struct TessalAudioProcessorEditor::ParameterView
 {
     float type, preDelay, decay, size, damping, character, lowCut, highCut;
     bool smartOn;
+    // The pre-delay in effect: with SMART on the wet cannot start before SMART's frame.
+    float effectivePreDelay;
 };
 
 TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
@@ -261,8 +263,18 @@ void TessalAudioProcessorEditor::zoomChanged (int percent, bool persist)
 TessalAudioProcessorEditor::ParameterView TessalAudioProcessorEditor::readParameters() const
 {
     const auto value = [this] (std::string_view id) { return processor.getRawValue (id); };
-    return { value (ID::type),      value (ID::preDelay), value (ID::decay),   value (ID::size),        value (ID::damping),
-             value (ID::character), value (ID::lowCut),   value (ID::highCut), value (ID::smart) > 0.5f };
+    const bool smartOn = value (ID::smart) > 0.5f;
+    const float preDelay = value (ID::preDelay);
+    return { value (ID::type),
+             preDelay,
+             value (ID::decay),
+             value (ID::size),
+             value (ID::damping),
+             value (ID::character),
+             value (ID::lowCut),
+             value (ID::highCut),
+             smartOn,
+             smartOn ? std::max (preDelay, frameMilliseconds()) : preDelay };
 }
 
 float TessalAudioProcessorEditor::frameMilliseconds() const
@@ -304,7 +316,7 @@ void TessalAudioProcessorEditor::repaintSpaceTitleOnTypeChange (int typeIndex)
 
 void TessalAudioProcessorEditor::showEffectivePreDelay (const ParameterView& parameters)
 {
-    const float effective = parameters.smartOn ? std::max (parameters.preDelay, frameMilliseconds()) : parameters.preDelay;
+    const float effective = parameters.effectivePreDelay;
     preDelayKnob->setDisplayOverride (
         effective > parameters.preDelay + 0.5f ? juce::String (juce::roundToInt (effective)) + " ms min" : juce::String());
 }
@@ -327,7 +339,7 @@ void TessalAudioProcessorEditor::refreshTailView (const ParameterView& parameter
 {
     TailView::Shown shown;
     shown.type = parameters.type;
-    shown.preDelayMs = parameters.smartOn ? std::max (parameters.preDelay, frameMilliseconds()) : parameters.preDelay;
+    shown.preDelayMs = parameters.effectivePreDelay;
     shown.decay = parameters.decay;
     shown.size = parameters.size;
     shown.damping = parameters.damping;

@@ -39,6 +39,9 @@ public:
         float outputGain = 0.0f;
     };
 
+    // The settings' initial values: the parameters' defaults.
+    static const Settings defaults;
+
     // A deselected algorithm whose output has stayed silent this long is let go.
     static constexpr double releaseSeconds = 0.25;
     // The chunk limit: the engine's scratch arrays hold this many samples.
@@ -133,3 +136,5 @@ private:
 
     float peakL = 0.0f, peakR = 0.0f, wetPeakBlock = 0.0f;
 };
+
+inline const ReverbEngine::Settings ReverbEngine::defaults{};

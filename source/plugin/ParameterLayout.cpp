@@ -82,7 +82,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout TessalAudioProcessor::create
 {
     namespace ID = ParameterIDs;
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    const ReverbEngine::Settings defaults;
+    const auto& defaults = ReverbEngine::defaults;
 
     juce::StringArray typeNames;
     for (const auto* name : algorithmNames)

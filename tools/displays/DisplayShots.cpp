@@ -73,7 +73,7 @@ int main (int argc, char** argv)
     StereoMeter meter;
     meter.setPeaks (0.5f, 0.2f);
     EqResponseView eq;
-    eq.update (ReverbEngine::Settings{}.lowCut, ReverbEngine::Settings{}.highCut);
+    eq.update (ReverbEngine::defaults.lowCut, ReverbEngine::defaults.highCut);
     DonateButton donate;
 
     bool ok = save (selector, 216, 184, folder.getChildFile ("type-selector.png"));
