@@ -67,6 +67,8 @@ TEST_F (WindowFixture, ZoomBoxResizesTheWindow)
             0, 0, EditorMap::designWidth * step.percent / 100, EditorMap::designHeight * step.percent / 100);
         EXPECT_TRUE (waitUntil ([&] { return hostWindow().bounds == expected; }))
             << step.percent << " %: the window is " << hostWindow().bounds.toString();
+        // The picture at the new size: painted all over, with the menu gone.
+        EXPECT_TRUE (waitForWindowWidth (expected.getWidth())) << step.percent << " %";
         keepScreenshot ("zoom-" + juce::String (step.percent));
     }
 }
