@@ -6,8 +6,9 @@
 #include <string>
 
 // Prints the usual table, then each row's real-time factor as ratios measured in the same run
-// (these machines are too noisy for absolute figures): to the reference row ("Reference/...") and
-// to the peer, Dragonfly Plate, at the row's block size (512 for rows without one).
+// (these machines are too noisy for absolute figures): to the reference row ("Reference/..."), to
+// the peer, Dragonfly Plate, at the row's block size (512 for rows without one), and for an idle
+// row the cost of an idle block as a share of an active one ("ProcessBlock/..." of the same name).
 // For steady figures run with --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true:
 // the rows then alternate and each is reported by its median.
 namespace
@@ -41,15 +42,22 @@ public:
         for (const auto& [name, factor] : realtime)
             if (name.rfind ("Reference/", 0) == 0)
                 reference = factor;
-        std::printf ("\n%-44s %12s %14s %20s\n", "row", "x real time", "to reference", "to Dragonfly Plate");
+        std::printf (
+            "\n%-44s %12s %14s %20s %16s\n", "row", "x real time", "to reference", "to Dragonfly Plate", "cost to active");
+        const auto factorOf = [this] (const std::string& row)
+        {
+            const auto found = realtime.find (row);
+            return found != realtime.end() ? found->second : 0.0;
+        };
         for (const auto& [name, factor] : realtime)
         {
-            const auto peer = realtime.find (plateRowFor (name));
-            std::printf ("%-44s %12.1f %14s %20s\n",
+            const bool idleRow = name.rfind ("Idle/", 0) == 0;
+            std::printf ("%-44s %12.1f %14s %20s %16s\n",
                          name.c_str(),
                          factor,
                          ratio (factor, reference).c_str(),
-                         ratio (factor, peer != realtime.end() ? peer->second : 0.0).c_str());
+                         ratio (factor, factorOf (plateRowFor (name))).c_str(),
+                         idleRow ? ratio (factorOf ("ProcessBlock/" + name.substr (5)), factor).c_str() : "");
         }
     }
 

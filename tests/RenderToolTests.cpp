@@ -479,11 +479,12 @@ TEST_F (RenderTool, SeveralInputsToAFolder)
 
 TEST_F (RenderTool, ProgressOnlyOnATerminalAndForLongRenders)
 {
-    // Four minutes in 4-sample blocks take a few seconds: on a terminal (a pseudo-terminal from
-    // script(1)) a progress bar is drawn on stderr; to a pipe nothing but the summary comes.
+    // Two minutes of sound in 1-sample blocks take a few seconds (silence would not: the
+    // plug-in idles through it): on a terminal (a pseudo-terminal from script(1)) a progress bar
+    // is drawn on stderr; to a pipe nothing but the summary comes.
     const auto in = dir.getChildFile ("long.wav"), out = dir.getChildFile ("long-out.wav");
-    write (in, tone (2, 4800), 48000.0);
-    const juce::String command = juce::String (TESSAL_RENDER_TOOL) + " --block 4 --tail 240 --bits 16 "
+    write (in, tone (1, 120 * 48000), 48000.0);
+    const juce::String command = juce::String (TESSAL_RENDER_TOOL) + " --block 1 --tail 0 --bits 16 "
                                  + in.getFullPathName().quoted() + " " + out.getFullPathName().quoted();
     const auto piped = runTool ("/bin/sh", { "-c", command + " 2>&1" });
     EXPECT_EQ (piped.exitCode, 0);

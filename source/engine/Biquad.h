@@ -35,6 +35,7 @@ struct Biquad
     }
 
     void reset() noexcept { z1 = z2 = 0.0f; }
+    bool holdsAbove (float level) const noexcept { return !(std::abs (z1) <= level && std::abs (z2) <= level); }
 
 private:
     static Biquad normalised (double nb0, double nb1, double nb2, double na0, double na1, double na2)

@@ -29,4 +29,9 @@ struct BiquadLanes
     }
 
     void reset() noexcept { z1 = z2 = Float4{}; }
+    bool holdsAbove (float level) const noexcept
+    {
+        const float state[8] = { z1[0], z1[1], z1[2], z1[3], z2[0], z2[1], z2[2], z2[3] };
+        return Dsp::anyAbove (state, 8, level);
+    }
 };

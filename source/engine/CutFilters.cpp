@@ -21,8 +21,7 @@ void CutFilters::prepare (double fs)
 
 void CutFilters::reset() noexcept
 {
-    highPass.reset();
-    lowPass.reset();
+    clearSignal();
     updateCounter = 0;
     needsInit = true;
     settled = false;

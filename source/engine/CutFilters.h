@@ -34,6 +34,22 @@ public:
         }
     }
 
+    // For idling through silence (see ReverbEngine): whether the filters' state exceeds level;
+    // clearing it; whether the cutoffs and the fades are at rest; and stepping the glide clock as
+    // n samples of silence would.
+    bool holdsSignalAbove (float level) const noexcept { return highPass.holdsAbove (level) || lowPass.holdsAbove (level); }
+    void clearSignal() noexcept
+    {
+        highPass.reset();
+        lowPass.reset();
+    }
+    bool isSettled() const noexcept
+    {
+        return settled && highPassOn + (highPassOnTarget - highPassOn) * onOffCoef == highPassOn
+               && lowPassOn + (lowPassOnTarget - lowPassOn) * onOffCoef == lowPassOn;
+    }
+    void advanceSilently (int n) noexcept { updateCounter = (updateCounter + n) % 16; }
+
     float getLowCutHz() const noexcept { return lowCut; }
     float getHighCutHz() const noexcept { return highCut; }
     float getHighPassOn() const noexcept { return highPassOn; }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/DspMath.h"
+
 // A circular float delay line: a power-of-two buffer, an index mask and a 64-bit write index.
 // Delays are counted back from the write index; reads must not reach closer than the
 // interpolation needs (1 sample for linear reads after a write, 2 for cubic reads before it).
@@ -29,6 +31,9 @@ public:
         std::fill (buffer.begin(), buffer.end(), 0.0f);
         writeIndex = 0;
     }
+
+    // Whether any stored sample exceeds level in magnitude.
+    bool holdsAbove (float level) const noexcept { return Dsp::anyAbove (buffer.data(), buffer.size(), level); }
 
     float getMaxDelay() const noexcept { return static_cast<float> (buffer.size()) - 4.0f; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 // What all the DSP code shares: the circle's constants, in double for coefficients and in float
 // for the audio path (the same float values the literals give), and limiting a value to a range.
@@ -23,5 +24,14 @@ template <typename T>
 constexpr T limit (T lower, T upper, T x) noexcept
 {
     return std::min (std::max (lower, x), upper);
+}
+
+// Whether any of the n values exceeds level in magnitude or is not a number.
+inline bool anyAbove (const float* values, size_t n, float level) noexcept
+{
+    bool above = false;
+    for (size_t i = 0; i < n; ++i)
+        above |= !(std::abs (values[i]) <= level);
+    return above;
 }
 } // namespace Dsp

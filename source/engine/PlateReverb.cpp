@@ -82,11 +82,29 @@ void PlateReverb::prepare (double fs)
 
 void PlateReverb::reset() noexcept
 {
+    clearSignal();
+    lfoPhase = 0.0f;
+}
+
+void PlateReverb::clearSignal() noexcept
+{
     for (auto& line : lines)
         line.reset();
     dampStateL = dampStateR = 0.0f;
     bandwidthState = 0.0f;
-    lfoPhase = 0.0f;
+}
+
+bool PlateReverb::holdsSignalAbove (float level) const noexcept
+{
+    const float states[] = { dampStateL, dampStateR, bandwidthState };
+    return Dsp::anyAbove (states, 3, level)
+           || std::any_of (lines.begin(), lines.end(), [level] (const DelayLine& line) { return line.holdsAbove (level); });
+}
+
+bool PlateReverb::isSettled() const noexcept
+{
+    return sizeScale.atRest() && decayGain.atRest() && inputDiffusion1.atRest() && inputDiffusion2.atRest()
+           && decayDiffusion1.atRest() && decayDiffusion2.atRest() && depth.atRest();
 }
 
 void PlateReverb::setParams (const Params& p, bool instant) noexcept

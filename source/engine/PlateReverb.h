@@ -24,6 +24,14 @@ public:
     void setParams (const Params& p, bool instant) noexcept;
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
 
+    // For idling through silence (see ReverbEngine): whether any stored sample exceeds level;
+    // clearing the stored samples, keeping the glides and the LFO; whether every glide is at rest;
+    // and stepping the LFO as n samples of silence would.
+    bool holdsSignalAbove (float level) const noexcept;
+    void clearSignal() noexcept;
+    bool isSettled() const noexcept;
+    void advanceSilently (int n) noexcept { lfoPhase = FastMath::advancePhaseBy (lfoPhase, lfoIncrement, n); }
+
     // Targets, for inspection.
     float getTargetSizeScale() const noexcept { return sizeScale.target; }
     float getTargetDecayGain() const noexcept { return decayGain.target; }

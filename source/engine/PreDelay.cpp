@@ -16,8 +16,7 @@ void PreDelay::prepare (double fs)
 
 void PreDelay::reset() noexcept
 {
-    lineL.reset();
-    lineR.reset();
+    clearSignal();
     current = jumpTarget = jumpPosition = 0.0f;
     jumping = false;
 }

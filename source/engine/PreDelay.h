@@ -22,6 +22,16 @@ public:
     // targetSamples into outL, outR.
     void process (const float* left, const float* right, float* outL, float* outR, int n, float targetSamples) noexcept;
 
+    // For idling through silence (see ReverbEngine): whether the lines hold a sample above level;
+    // clearing them; whether the delay stands still at target.
+    bool holdsSignalAbove (float level) const noexcept { return lineL.holdsAbove (level) || lineR.holdsAbove (level); }
+    void clearSignal() noexcept
+    {
+        lineL.reset();
+        lineR.reset();
+    }
+    bool isSettledAt (float target) const noexcept { return !jumping && current == target; }
+
     float getDelaySamples() const noexcept { return current; }
     bool isJumping() const noexcept { return jumping; }
 

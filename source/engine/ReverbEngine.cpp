@@ -2,6 +2,8 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/DspMath.h"
@@ -9,6 +11,28 @@
 
 namespace
 {
+// What one pass over a chunk's input finds, by the samples' bits: vectorised, and no float
+// arithmetic whose order would bind it.
+struct InputScan
+{
+    bool finite = true, silent = true;
+};
+
+InputScan scanInput (const float* left, const float* right, int n) noexcept
+{
+    constexpr uint32_t exponent = 0x7f800000u, magnitude = 0x7fffffffu;
+    uint32_t nonFinite = 0, nonZero = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        uint32_t l, r;
+        std::memcpy (&l, left + i, sizeof (l));
+        std::memcpy (&r, right + i, sizeof (r));
+        nonFinite |= ((l & exponent) == exponent) | ((r & exponent) == exponent);
+        nonZero |= (l | r) & magnitude; // -0 is silence too
+    }
+    return { nonFinite == 0, nonZero == 0 };
+}
+
 // Whether every sample of both channels is finite (a sum keeps any NaN or infinity).
 bool isFinite (const float* left, const float* right, int n) noexcept
 {
@@ -22,11 +46,6 @@ bool isFinite (const float* left, const float* right, int n) noexcept
 // such samples enter as silence.
 void silenceNonFinite (float* samples, int n) noexcept
 {
-    float probe = 0.0f;
-    for (int i = 0; i < n; ++i)
-        probe += samples[i] - samples[i]; // 0 for every finite sample, NaN otherwise
-    if (probe == 0.0f)
-        return;
     for (int i = 0; i < n; ++i)
         if (!std::isfinite (samples[i]))
             samples[i] = 0.0f;
@@ -60,6 +79,8 @@ void ReverbEngine::prepare (double fs)
     firstChunk = true;
     duckEnvelope = duckReductionDb = 0.0f;
     clearBlockPeaks();
+    idle = false;
+    silentRun = idleCheckWait = 0;
 }
 
 void ReverbEngine::processChunk (float* left, float* right, int n, const Settings& s) noexcept
@@ -67,7 +88,11 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     assert (n >= 1 && n <= maxChunkSize);
     const size_t selected = indexOf (s.type);
 
-    cleanInput (left, right, n);
+    const bool silentInput = cleanInput (left, right, n);
+    if (idle && silentInput && stepThroughSilence (left, right, n, s))
+        return;
+    idle = false;
+
     followSettings (s);
     const bool startingUp = firstChunk;
     if (firstChunk)
@@ -91,12 +116,86 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     crossFadeSmart (n);
     widenAndDuck (left, right, n, s.duck);
     mixToOutput (left, right, n);
+
+    silentRun = silentInput ? std::min (silentRun + n, 1 << 30) : 0;
+    if (idlingAllowed && silentRun >= smart.getFftSize() && algoChunkPeak[selected] < idleLevel)
+        considerIdling (n, selected, s);
 }
 
-void ReverbEngine::cleanInput (float* left, float* right, int n) noexcept
+void ReverbEngine::clearSignal() noexcept
 {
+    room.clearSignal();
+    plate.clearSignal();
+    spring.clearSignal();
+    preDelay.clearSignal();
+    cuts.clearSignal();
+    smart.clearSignal();
+    duckEnvelope = 0.0f;
+}
+
+// An idle chunk: with the same settings and nobody watching, only what runs on in silence steps.
+bool ReverbEngine::stepThroughSilence (float* left, float* right, int n, const Settings& s) noexcept
+{
+    if (s != idleSettings || smart.isPublishing())
+        return false;
+    withAlgorithm (*this, indexOf (s.type), [n] (auto& reverb) { reverb.advanceSilently (n); });
+    cuts.advanceSilently (n);
+    smart.advanceSilently (n);
+    std::fill (left, left + n, 0.0f);
+    std::fill (right, right + n, 0.0f);
+    return true;
+}
+
+// The state scan reads every stored sample, so it runs only when everything cheaper agrees, and
+// at most every 50 ms.
+void ReverbEngine::considerIdling (int n, size_t selected, const Settings& s) noexcept
+{
+    if (idleCheckWait > 0)
+    {
+        idleCheckWait -= n;
+        return;
+    }
+    if (isSettled (selected) && !holdsSignalAbove (selected, idleLevel))
+    {
+        clearSignal();
+        idle = true;
+        idleSettings = s;
+    }
+    else
+    {
+        idleCheckWait = static_cast<int> (0.05 * sampleRate);
+    }
+}
+
+// Whether, once clearSignal has run, a chunk of silence would change nothing but what
+// advanceSilently steps: only the selected algorithm runs, faded in, every glide is at its
+// resting point and the envelopes have fallen to nothing.
+bool ReverbEngine::isSettled (size_t selected) const noexcept
+{
+    for (size_t k = 0; k < (size_t) numAlgorithms; ++k)
+        if (algoActive[k] != (k == selected))
+            return false;
+    const bool glidesAtRest = smartMix.atRest() && width.atRest() && dryGain.atRest() && wetGain.atRest() && outGain.atRest();
+    const bool algorithmSettled = withAlgorithm (*this, selected, [] (const auto& reverb) { return reverb.isSettled(); });
+    return algoFade[selected] == 1.0f && glidesAtRest && duckEnvelope < idleLevel && algorithmSettled
+           && preDelay.isSettledAt (preDelayTarget) && cuts.isSettled() && smart.isSettled();
+}
+
+bool ReverbEngine::holdsSignalAbove (size_t selected, float level) const noexcept
+{
+    const bool algorithm =
+        withAlgorithm (*this, selected, [level] (const auto& reverb) { return reverb.holdsSignalAbove (level); });
+    return algorithm || preDelay.holdsSignalAbove (level) || cuts.holdsSignalAbove (level) || smart.holdsSignalAbove (level);
+}
+
+bool ReverbEngine::cleanInput (float* left, float* right, int n) noexcept
+{
+    const auto scan = scanInput (left, right, n);
+    if (scan.finite)
+        return scan.silent;
     silenceNonFinite (left, n);
     silenceNonFinite (right, n);
+    return scanInput (left, right, n).silent;
 }
 
 // Hands the settings to every stage and sets the glides' targets. All three algorithms follow
@@ -152,21 +251,13 @@ void ReverbEngine::startSelectedAlgorithm (size_t selected, const Settings& s) n
 
 void ReverbEngine::resetAlgorithm (size_t k, const Settings& s) noexcept
 {
-    switch (static_cast<Algorithm> (k))
-    {
-        case Algorithm::room:
-            room.reset();
-            room.setParams (algorithmParams (s), true);
-            break;
-        case Algorithm::plate:
-            plate.reset();
-            plate.setParams (algorithmParams (s), true);
-            break;
-        case Algorithm::spring:
-            spring.reset();
-            spring.setParams (algorithmParams (s), true);
-            break;
-    }
+    withAlgorithm (*this,
+                   k,
+                   [&s] (auto& reverb)
+                   {
+                       reverb.reset();
+                       reverb.setParams (algorithmParams (s), true);
+                   });
 }
 
 void ReverbEngine::clearWet (int n) noexcept

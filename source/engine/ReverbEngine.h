@@ -37,10 +37,40 @@ public:
         float duck = 0.0f;
         float mix = 0.3f;
         float outputGain = 0.0f;
+
+        bool operator== (const Settings& o) const noexcept
+        {
+            return type == o.type && preDelay == o.preDelay && size == o.size && decay == o.decay && damping == o.damping
+                   && character == o.character && modulation == o.modulation && width == o.width && lowCut == o.lowCut
+                   && highCut == o.highCut && smart == o.smart && strength == o.strength && duck == o.duck && mix == o.mix
+                   && outputGain == o.outputGain;
+        }
+        bool operator!= (const Settings& o) const noexcept { return !(*this == o); }
     };
 
     // The settings' initial values: the parameters' defaults.
     static const Settings defaults;
+
+    // Silence costs next to nothing. Once the dry input has been exactly zero for a frame and no
+    // stored sample anywhere (the running algorithm, the pre-delay, the cut filters, SMART's
+    // frames) and not the ducker's envelope exceeds idleLevel, with SMART's cut faded to nothing,
+    // every glide at rest and nobody watching the displays, the engine drops that state and
+    // idles: each chunk of silence only steps what runs on in silence (LFO phases, spring noise,
+    // the filters' and SMART's clocks) as processing it would have. The first chunk with sound,
+    // other settings or a watcher is processed in full, from where a run that never idled would
+    // be, less the dropped state. The largest sum of output taps over stored samples is under 8,
+    // so what the dropped state would still have put out stays below -120 dBFS.
+    static constexpr float idleLevel = 1.0e-7f; // -140 dBFS
+    bool isIdle() const noexcept { return idle; }
+    // On by default; off, every chunk is processed in full.
+    void setIdling (bool allowed) noexcept
+    {
+        idlingAllowed = allowed;
+        idle = idle && allowed;
+    }
+    // Drops every stored sample (the algorithms, the pre-delay, the cut filters, SMART's frames),
+    // the ducker's envelope and SMART's cut; settings, glides, phases and SMART's analysis stay.
+    void clearSignal() noexcept;
 
     // A deselected algorithm whose output has stayed silent this long is let go.
     static constexpr double releaseSeconds = 0.25;
@@ -85,7 +115,8 @@ public:
 
 private:
     // The stages of a chunk, in order.
-    static void cleanInput (float* left, float* right, int n) noexcept;
+    // Silences non-finite samples; true when the chunk is then exactly silent.
+    static bool cleanInput (float* left, float* right, int n) noexcept;
     void followSettings (const Settings& settings) noexcept;
     void restartFailedAlgorithms (const Settings& settings) noexcept;
     void startSelectedAlgorithm (size_t selected, const Settings& settings) noexcept;
@@ -99,6 +130,29 @@ private:
         duckEnvelope += (level - duckEnvelope) * (level > duckEnvelope ? duckAttack : duckRelease);
     }
     void mixToOutput (float* left, float* right, int n) noexcept;
+
+    // Idling: whether this chunk may be skipped, stepping through it; and, after a processed
+    // chunk, whether to start.
+    bool stepThroughSilence (float* left, float* right, int n, const Settings& settings) noexcept;
+    void considerIdling (int n, size_t selected, const Settings& settings) noexcept;
+    bool isSettled (size_t selected) const noexcept;
+    bool holdsSignalAbove (size_t selected, float level) const noexcept;
+
+    // Calls fn with algorithm k's reverb.
+    template <typename Self, typename Fn>
+    static decltype (auto) withAlgorithm (Self& self, size_t k, Fn&& fn)
+    {
+        switch (static_cast<Algorithm> (k))
+        {
+            case Algorithm::room:
+                return fn (self.room);
+            case Algorithm::plate:
+                return fn (self.plate);
+            case Algorithm::spring:
+                break;
+        }
+        return fn (self.spring);
+    }
 
     // Clears algorithm k and applies the settings at once.
     void resetAlgorithm (size_t k, const Settings& settings) noexcept;
@@ -135,6 +189,11 @@ private:
     float duckEnvelope = 0.0f, duckAttack = 1.0f, duckRelease = 1.0f, duckReductionDb = 0.0f;
 
     float peakL = 0.0f, peakR = 0.0f, wetPeakBlock = 0.0f;
+
+    bool idlingAllowed = true, idle = false;
+    // Consecutive samples of exactly silent dry input, and samples until idling is considered again.
+    int silentRun = 0, idleCheckWait = 0;
+    Settings idleSettings;
 };
 
 inline const ReverbEngine::Settings ReverbEngine::defaults{};

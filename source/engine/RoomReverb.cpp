@@ -64,18 +64,43 @@ void RoomReverb::prepare (double fs)
 
 void RoomReverb::reset() noexcept
 {
+    clearSignal();
     for (size_t k = 0; k < lines.size(); ++k)
-    {
-        lines[k].reset();
-        dampState[k] = 0.0f;
         phase[k] = 0.37f * static_cast<float> (k);
-    }
-    earlyL.reset();
-    earlyR.reset();
-    for (auto& d : diffusers)
-        d.reset();
-    earlyAllpassL.reset();
-    earlyAllpassR.reset();
+}
+
+template <typename Self, typename Fn>
+void RoomReverb::forEachStoredLine (Self& self, Fn&& fn)
+{
+    for (auto& line : self.lines)
+        fn (line);
+    for (auto& diffuser : self.diffusers)
+        fn (diffuser);
+    fn (self.earlyL);
+    fn (self.earlyR);
+    fn (self.earlyAllpassL);
+    fn (self.earlyAllpassR);
+}
+
+void RoomReverb::clearSignal() noexcept
+{
+    forEachStoredLine (*this, [] (DelayLine& line) { line.reset(); });
+    dampState.fill (0.0f);
+}
+
+bool RoomReverb::holdsSignalAbove (float level) const noexcept
+{
+    bool above = Dsp::anyAbove (dampState.data(), numLines, level);
+    forEachStoredLine (*this, [&] (const DelayLine& line) { above = above || line.holdsAbove (level); });
+    return above;
+}
+
+bool RoomReverb::isSettled() const noexcept
+{
+    bool gainsSettled = true;
+    for (size_t k = 0; k < numLines; ++k)
+        gainsSettled = gainsSettled && gain[k] + (gainTarget[k] - gain[k]) * gainCoef == gain[k];
+    return gainsSettled && !delaysGliding && earlyLevel.atRest() && lateLevel.atRest() && depth.atRest();
 }
 
 void RoomReverb::setParams (const Params& p, bool instant) noexcept

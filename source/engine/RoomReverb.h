@@ -40,6 +40,18 @@ public:
     // Writes one block of output for one block of (already faded) input.
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
 
+    // For idling through silence (see ReverbEngine): whether any stored sample exceeds level;
+    // clearing the stored samples, keeping the glides and the LFOs; whether every glide is at
+    // rest; and stepping the LFOs as n samples of silence would.
+    bool holdsSignalAbove (float level) const noexcept;
+    void clearSignal() noexcept;
+    bool isSettled() const noexcept;
+    void advanceSilently (int n) noexcept
+    {
+        for (size_t k = 0; k < numLines; ++k)
+            phase[k] = FastMath::advancePhaseBy (phase[k], phaseIncrement[k], n);
+    }
+
     // Current and target values, for inspection.
     float getTargetLineDelay (int k) const noexcept { return lineTarget[(size_t) k]; }
     float getTargetTapDelay (int k, bool right) const noexcept { return (right ? tapsR : tapsL)[(size_t) k].target; }
@@ -60,6 +72,10 @@ private:
     // block, so blocks are also kept shorter than the allpasses and the shortest line.
     static constexpr int maxBlock = maxAllpassBlock;
     int blockLimit() const noexcept;
+    // Calls fn on every delay line that holds signal: the eight lines, the diffusers, the early
+    // lines and their allpasses.
+    template <typename Self, typename Fn>
+    static void forEachStoredLine (Self& self, Fn&& fn);
     void processBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void glideDelays() noexcept;
     void placeEarlyTaps() noexcept;

@@ -41,11 +41,25 @@ void SmartClashMap::prepare (double sampleRate, int fftSize, int hopSize)
 
 void SmartClashMap::reset() noexcept
 {
-    for (auto* v : { &roughness, &protect, &protectHold, &gainDb })
-        std::fill (v->begin(), v->end(), 0.0f);
+    clearCut();
+    std::fill (roughness.begin(), roughness.end(), 0.0f);
+    std::fill (protect.begin(), protect.end(), 0.0f);
+    depthDb = 0.0f;
+}
+
+void SmartClashMap::clearCut() noexcept
+{
+    std::fill (protectHold.begin(), protectHold.end(), 0.0f);
+    std::fill (gainDb.begin(), gainDb.end(), 0.0f);
     std::fill (gain.begin(), gain.end(), 1.0f);
     cutting = false;
-    depthDb = 0.0f;
+}
+
+bool SmartClashMap::isQuiet() const noexcept
+{
+    const auto bins = (size_t) maxBin + 1;
+    return depthDb + (depthTarget - depthDb) * depthCoef == depthDb && !Dsp::anyAbove (gainDb.data(), bins, 1.0e-7f)
+           && !Dsp::anyAbove (protectHold.data(), bins, 1.0f / 67108864.0f);
 }
 
 void SmartClashMap::spreadRoughness (const SmartDryAnalysis& dry) noexcept

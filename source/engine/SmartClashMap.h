@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DspMath.h"
 #include "engine/SmartDryAnalysis.h"
 
 #include <vector>
@@ -19,6 +20,13 @@ public:
 
     // One frame: moves every bin's gain towards the cut the analysed partials ask for.
     void update (const SmartDryAnalysis& dry) noexcept;
+
+    // Whether what remains of past cuts is too small to matter: no bin cut by more than 1e-7 dB
+    // (its gain is exactly 1), no protection held above 2^-26 (1 - hold is exactly 1), and the
+    // depth at its resting point. Then clearCut changes no output.
+    bool isQuiet() const noexcept;
+    // Every bin back to no cut and no protection; the depth stays.
+    void clearCut() noexcept;
 
     // The last bin that may be cut; the gain of every bin above it stays at 1.
     int getMaxBin() const noexcept { return maxBin; }

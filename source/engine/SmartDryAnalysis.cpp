@@ -51,6 +51,11 @@ void SmartDryAnalysis::reset() noexcept
     lastLoudestLevelDb = -100.0f;
 }
 
+bool SmartDryAnalysis::isAtRest() const noexcept
+{
+    return holdHops == 0 && !Dsp::anyAbove (magnitude.data(), (size_t) topBin + 1, 0.0f);
+}
+
 void SmartDryAnalysis::analyse (const float* spectrum) noexcept
 {
     const float magnitudeScale = 4.0f / static_cast<float> (fftSize);

@@ -20,6 +20,10 @@ public:
     // One frame: the dry signal's spectrum through the Hann window, as (re, im) pairs.
     void analyse (const float* spectrum) noexcept;
 
+    // Whether another silent frame would leave the analysis as it is: the last frame was silent
+    // and no note is held any more.
+    bool isAtRest() const noexcept;
+
     // Magnitudes scaled so that a sine at a bin centre reads its amplitude.
     float getMagnitude (int bin) const noexcept { return magnitude[(std::size_t) bin]; }
     int getNumPeaks() const noexcept { return numPeaks; }

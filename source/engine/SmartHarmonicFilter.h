@@ -66,6 +66,22 @@ public:
     // and the snapshot are not made (the cut and its analysis run regardless).
     void setPublishing (bool on) noexcept { publishing = on; }
 
+    bool isPublishing() const noexcept { return publishing; }
+
+    // For idling through silence (see ReverbEngine): whether the frames hold a sample above
+    // level; clearing them with what remains of past cuts; whether, once that is cleared, a
+    // silent frame would change nothing (and nobody watches); stepping the frame clock as n
+    // samples of silence would.
+    bool holdsSignalAbove (float level) const noexcept { return frame.holdsSignalAbove (level); }
+    void clearSignal() noexcept
+    {
+        frame.clearSignal();
+        cut.clearCut();
+        reductionDb = 0.0f;
+    }
+    bool isSettled() const noexcept { return !publishing && dry.isAtRest() && cut.isQuiet(); }
+    void advanceSilently (int n) noexcept { frame.advanceSilently (n); }
+
     // The displays' view, published once per hop while publishing; the message thread reads it.
     const LatestValue<Snapshot>& getPublished() const noexcept { return published; }
 

@@ -37,9 +37,22 @@ void SmartStft::prepare (double sampleRate)
 
 void SmartStft::reset() noexcept
 {
+    clearSignal();
+    writePos = hopCounter = 0;
+}
+
+void SmartStft::clearSignal() noexcept
+{
     for (auto* ring : { &wetRing[0], &wetRing[1], &dryRing, &output[0], &output[1] })
         std::fill (ring->begin(), ring->end(), 0.0f);
-    writePos = hopCounter = 0;
+}
+
+bool SmartStft::holdsSignalAbove (float level) const noexcept
+{
+    bool above = false;
+    for (const auto* ring : { &wetRing[0], &wetRing[1], &dryRing, &output[0], &output[1] })
+        above = above || Dsp::anyAbove (ring->data(), ring->size(), level);
+    return above;
 }
 
 void SmartStft::windowRing (const std::vector<float>& ring, const std::vector<float>& window) noexcept

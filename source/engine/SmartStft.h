@@ -48,6 +48,17 @@ public:
         return true;
     }
 
+    // For idling through silence (see ReverbEngine): whether the rings or the output hold a
+    // sample above level; clearing them, keeping the frame clock; stepping the clock as n samples
+    // would.
+    bool holdsSignalAbove (float level) const noexcept;
+    void clearSignal() noexcept;
+    void advanceSilently (int n) noexcept
+    {
+        writePos = (writePos + n) & (fftSize - 1);
+        hopCounter = (hopCounter + n) % hopSize;
+    }
+
     // The dry frame through the Hann window: N/2 + 1 bins as (re, im) pairs.
     const float* dryFrameSpectrum() noexcept;
     // One channel's wet frame through the sine window; the caller may change its bins before

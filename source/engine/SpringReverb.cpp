@@ -41,22 +41,61 @@ void SpringReverb::prepare (double fs)
 
 void SpringReverb::reset() noexcept
 {
+    clearSignal();
+    for (auto& spring : springs)
+    {
+        spring.noiseCounter = 0;
+        spring.noise.target = spring.noise.current = 0.0f;
+    }
+    stagePos = 0;
+    random = seed;
+}
+
+void SpringReverb::clearSignal() noexcept
+{
     for (auto& spring : springs)
     {
         spring.line.reset();
         spring.dcPrevIn = spring.dcPrevOut = 0.0f;
-        spring.noiseCounter = 0;
-        spring.noise.target = spring.noise.current = 0.0f;
         for (auto& stage : spring.stages)
             stage.fill (0.0f);
     }
-    stagePos = 0;
     lowPass1.reset();
     lowPass2.reset();
-    // The damping state is cleared too: a reset spring must start from silence.
+    // The damping state is cleared too: a cleared spring must start from silence.
     dampState4 = Float4{};
     inputHighPass.reset();
-    random = seed;
+}
+
+bool SpringReverb::holdsSignalAbove (float level) const noexcept
+{
+    const float states[] = { dampState4[0], dampState4[1], dampState4[2], dampState4[3] };
+    bool above = Dsp::anyAbove (states, 4, level) || lowPass1.holdsAbove (level) || lowPass2.holdsAbove (level)
+                 || inputHighPass.holdsAbove (level);
+    for (const auto& spring : springs)
+    {
+        const float dc[] = { spring.dcPrevIn, spring.dcPrevOut };
+        above = above || Dsp::anyAbove (dc, 2, level) || spring.line.holdsAbove (level);
+        for (const auto& stage : spring.stages)
+            above = above || Dsp::anyAbove (stage.data(), stage.size(), level);
+    }
+    return above;
+}
+
+bool SpringReverb::isSettled() const noexcept
+{
+    return drip.atRest()
+           && std::all_of (springs.begin(),
+                           springs.end(),
+                           [] (const Spring& spring) { return spring.delay.atRest() && spring.gain.atRest(); });
+}
+
+void SpringReverb::advanceSilently (int n) noexcept
+{
+    stagePos = (stagePos + n) & (stageRing - 1);
+    for (int i = 0; i < n; ++i)
+        for (auto& spring : springs)
+            stepNoise (spring);
 }
 
 void SpringReverb::setParams (const Params& p, bool instant) noexcept
@@ -148,16 +187,7 @@ void SpringReverb::processRun (const float* inL, const float* inR, float* outL, 
         {
             auto& spring = springs[s];
             spring.delay.step();
-            if (spring.noiseCounter == 2047)
-            {
-                spring.noiseCounter = 0;
-                spring.noise.target = nextNoiseTarget();
-            }
-            else
-            {
-                ++spring.noiseCounter;
-            }
-            spring.noise.step();
+            stepNoise (spring);
 
             // The line's write index stands at the start of the run, i samples behind this sample's.
             const float t = spring.delay.current + spring.noise.current;

@@ -33,6 +33,14 @@ public:
     // Output before the engine's Spring make-up gain.
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
 
+    // For idling through silence (see ReverbEngine): whether any stored sample exceeds level;
+    // clearing the stored samples, keeping the glides and the noise; whether every glide is at
+    // rest; and stepping the delay noise and the chains' ring as n samples of silence would.
+    bool holdsSignalAbove (float level) const noexcept;
+    void clearSignal() noexcept;
+    bool isSettled() const noexcept;
+    void advanceSilently (int n) noexcept;
+
     int getStretch (int s) const noexcept { return springs[(size_t) s].stretch; }
     float getTransitionHz (int s) const noexcept { return springs[(size_t) s].transitionHz; }
     float getTargetDelay (int s) const noexcept { return springs[(size_t) s].delay.target; }
@@ -70,6 +78,20 @@ private:
     template <int runLength>
     void processRun (const float* inL, const float* inR, float* outL, float* outR) noexcept;
     float nextNoiseTarget() noexcept;
+    // One sample of a spring's delay noise: a new random target every 2048 samples, glided to.
+    void stepNoise (Spring& spring) noexcept
+    {
+        if (spring.noiseCounter == 2047)
+        {
+            spring.noiseCounter = 0;
+            spring.noise.target = nextNoiseTarget();
+        }
+        else
+        {
+            ++spring.noiseCounter;
+        }
+        spring.noise.step();
+    }
 
     double sampleRate = 44100.0;
     Params params;

@@ -79,12 +79,14 @@ void TessalAudioProcessor::publishMeters (int numSamples) noexcept
     meterHoldL = hold (meterHoldL, engine.getBlockPeakL(), outputMeterFall);
     meterHoldR = hold (meterHoldR, engine.getBlockPeakR(), outputMeterFall);
     meterHoldWet = hold (meterHoldWet, engine.getBlockWetPeak(), wetMeterFall);
-    outputPeakL.exchange (meterHoldL);
-    outputPeakR.exchange (meterHoldR);
-    wetPeak.exchange (meterHoldWet);
-    activeAlgorithms.exchange (engine.getActiveAlgorithmMask());
-    lastBlockSize.exchange (numSamples);
-    blockCount.fetch_add (1);
+    // Only this thread writes them: plain stores, the count last, so that the editor, seeing a new
+    // count, reads values at least as new.
+    outputPeakL.store (meterHoldL, std::memory_order_relaxed);
+    outputPeakR.store (meterHoldR, std::memory_order_relaxed);
+    wetPeak.store (meterHoldWet, std::memory_order_relaxed);
+    activeAlgorithms.store (engine.getActiveAlgorithmMask(), std::memory_order_relaxed);
+    lastBlockSize.store (numSamples, std::memory_order_relaxed);
+    blockCount.store (blockCount.load (std::memory_order_relaxed) + 1, std::memory_order_release);
 }
 
 double TessalAudioProcessor::getTailLengthSeconds() const

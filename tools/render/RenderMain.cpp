@@ -164,16 +164,19 @@ public:
 
     void update (double fraction)
     {
-        if (!terminal || juce::Time::getMillisecondCounterHiRes() - started < 1000.0)
+        // Redrawn only when the percentage moves: a render in tiny blocks reports millions of times.
+        const int percent = static_cast<int> (fraction * 100.0);
+        if (!terminal || percent == shownPercent || juce::Time::getMillisecondCounterHiRes() - started < 1000.0)
             return;
         shown = true;
+        shownPercent = percent;
         const int filled = static_cast<int> (fraction * 40.0);
         std::fprintf (stderr,
                       "\r%s [%s%s] %3d%%",
                       label.toRawUTF8(),
                       std::string ((size_t) filled, '#').c_str(),
                       std::string ((size_t) (40 - filled), ' ').c_str(),
-                      static_cast<int> (fraction * 100.0));
+                      percent);
     }
 
     ~Progress()
@@ -185,6 +188,7 @@ public:
 private:
     juce::String label;
     bool terminal, shown = false;
+    int shownPercent = -1;
     double started = juce::Time::getMillisecondCounterHiRes();
 };
 
