@@ -71,6 +71,16 @@ void SmartHarmonicFilter::runFrame() noexcept
     dry.analyse (frame.dryFrameSpectrum());
     cut.update (dry);
 
+    if (!publishing && !cut.isCutting())
+    {
+        // Nothing cut and nobody watching: the tail's frames pass as they are, and their spectra,
+        // wanted only for the reduction and the displays, are not taken.
+        frame.passFrame (0);
+        frame.passFrame (1);
+        reductionDb *= 0.7f;
+        return;
+    }
+
     double before = 0.0, after = 0.0;
     if (publishing)
         std::fill (tailPower.begin(), tailPower.end(), 0.0f);

@@ -67,6 +67,12 @@ public:
     // Adds that channel's frame to the output: through the inverse transform when its bins were
     // changed, else the windowed frame itself, which the forward transform left in place.
     void overlapAdd (int channel, bool binsChanged) noexcept;
+    // The same for a frame whose bins are left as they are, without the transform.
+    void passFrame (int channel) noexcept
+    {
+        windowRing (wetRing[(size_t) channel], sineWindow);
+        overlapAdd (channel, false);
+    }
 
 private:
     // Writes ring * window into the transform's input, oldest sample first.
