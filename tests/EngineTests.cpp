@@ -330,3 +330,53 @@ TEST (Engine, NaNBornInTheWetPathIsCaughtAndCleared)
         EXPECT_GT (lastPeak, 0.01f) << c.where << ": the wet did not come back";
     }
 }
+
+// Clear tail: a long, dark decay after a loud burst, cleared while the tail is still loud. Against
+// the same engine not cleared, the output changes from one sample to the next by no more than the
+// kept tail does plus -60 dBFS (a straight fade, no click: a cut would jump by the tail's level),
+// and is exactly silent from 10 ms on. Sound afterwards starts a fresh tail.
+TEST (Engine, ClearTailFadesOutAndEmptiesTheReverb)
+{
+    EngineRig cleared, kept;
+    StereoSignal lead;
+    for (auto* rig : { &cleared, &kept })
+    {
+        rig->settings.decay = 20.0f;
+        rig->settings.damping = 800.0f;
+        rig->settings.highCut = 1000.0f;
+        rig->settings.mix = 0.5f;
+        rig->run (StereoSignal::noise (rig->samples (0.5), 9, 0.9f));
+        lead = rig->silence (0.5);
+    }
+    cleared.engine.startClearing();
+    // Each output with the last sample before the clear in front of it.
+    const auto withLead = [&lead] (StereoSignal s)
+    {
+        s.left.insert (s.left.begin(), lead.left.back());
+        s.right.insert (s.right.begin(), lead.right.back());
+        return s;
+    };
+    const auto clearedTail = withLead (cleared.silence (0.1)), keptTail = withLead (kept.silence (0.1));
+
+    const size_t tenMs = cleared.samples (0.01) + 1;
+    float largestExtraStep = -1.0f, keptLevel = 0.0f;
+    for (size_t i = 1; i < clearedTail.size(); ++i)
+    {
+        const auto extraStep = [i] (const std::vector<float>& out, const std::vector<float>& tail)
+        { return std::abs (out[i] - out[i - 1]) - std::abs (tail[i] - tail[i - 1]); };
+        largestExtraStep = std::max (
+            { largestExtraStep, extraStep (clearedTail.left, keptTail.left), extraStep (clearedTail.right, keptTail.right) });
+        keptLevel = std::max ({ keptLevel, std::abs (keptTail.left[i]), std::abs (keptTail.right[i]) });
+        if (i >= tenMs)
+        {
+            ASSERT_EQ (clearedTail.left[i], 0.0f) << i;
+            ASSERT_EQ (clearedTail.right[i], 0.0f) << i;
+        }
+    }
+    EXPECT_GT (keptLevel, 0.05f) << "the kept tail is still loud";
+    EXPECT_LT (largestExtraStep, 1.0e-3f);
+    EXPECT_FALSE (cleared.engine.isClearing());
+
+    const auto afterClear = cleared.run (StereoSignal::noise (cleared.samples (0.2), 10, 0.5f));
+    EXPECT_GT (afterClear.peak(), 0.1f);
+}

@@ -150,6 +150,35 @@ TEST (Processor, ExtraChannelsAreLeftUntouchedAndMetersHoldPeaks)
     EXPECT_EQ (p.blockCount.load(), 3u);
 }
 
+// A host's reset (JUCE calls it when a host stops processing, among others) clears the tail on
+// the next block, as the editor's Clear button does; a second processor that was not reset still
+// rings.
+TEST (Processor, HostResetClearsTheTail)
+{
+    TessalAudioProcessor reset, kept;
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (3);
+    const auto runBlock = [&] (TessalAudioProcessor& p, bool noise)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, noise ? random.nextFloat() - 0.5f : 0.0f);
+        p.processBlock (buffer, midi);
+        return buffer.getMagnitude (0, buffer.getNumSamples());
+    };
+    for (auto* p : { &reset, &kept })
+    {
+        p->prepareToPlay (48000.0, 512);
+        for (int block = 0; block < 40; ++block)
+            runBlock (*p, block < 20);
+    }
+    reset.reset();
+    runBlock (reset, false); // the 5 ms fade
+    EXPECT_EQ (runBlock (reset, false), 0.0f);
+    EXPECT_GT (runBlock (kept, false), 1.0e-3f);
+}
+
 TEST (Processor, CreatesAnEditor)
 {
     TessalAudioProcessor p;

@@ -101,6 +101,8 @@ TEST (Realtime, ProcessBlockNeverAllocates)
             set ("highCut", (block / 45) % 2 == 0 ? 20000.0f : 4000.0f);
             set ("duck", (block / 50) % 2 == 0 ? 0.0f : 0.7f);
             set ("size", random.nextFloat());
+            if (block % 70 == 20)
+                processor.reset(); // the host's reset, or the editor's Clear: the tail fades and clears
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
                     buffer.setSample (ch, i, block % 100 < 60 ? random.nextFloat() - 0.5f : 0.0f);

@@ -81,6 +81,8 @@ void ReverbEngine::prepare (double fs)
     clearBlockPeaks();
     idle = false;
     silentRun = idleCheckWait = 0;
+    clearing = false;
+    clearFadeLength = clearFadeLeft = std::max (1, static_cast<int> (std::lround (clearFadeSeconds * fs)));
 }
 
 void ReverbEngine::processChunk (float* left, float* right, int n, const Settings& s) noexcept
@@ -115,7 +117,15 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     smart.processBlock (wetL.data(), wetR.data(), left, right, algoOutL.data(), algoOutR.data(), n);
     crossFadeSmart (n);
     widenAndDuck (left, right, n, s.duck);
+    if (clearing)
+        fadeOutForClear (n);
     mixToOutput (left, right, n);
+    if (clearing && clearFadeLeft == 0)
+    {
+        clearSignal();
+        clearing = false;
+        clearFadeLeft = clearFadeLength;
+    }
 
     silentRun = silentInput ? std::min (silentRun + n, 1 << 30) : 0;
     if (idlingAllowed && silentRun >= smart.getFftSize() && algoChunkPeak[selected] < idleLevel)
@@ -431,6 +441,21 @@ void ReverbEngine::widenAndDuck (const float* left, const float* right, int n, f
     }
     if (!ducking)
         duckReductionDb = 0.0f;
+}
+
+// A straight fade to nothing: the wet changes by at most its level / clearFadeLength per sample
+// on the fade's account. Whatever of the chunk comes after the fade's end is silent; the state
+// behind it is dropped at the chunk's end.
+void ReverbEngine::fadeOutForClear (int n) noexcept
+{
+    const float step = 1.0f / static_cast<float> (clearFadeLength);
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        clearFadeLeft = std::max (0, clearFadeLeft - 1);
+        const float gain = static_cast<float> (clearFadeLeft) * step;
+        wetL[i] *= gain;
+        wetR[i] *= gain;
+    }
 }
 
 // The dry/wet mix and the output gain, with the block's peaks; the dry values are the buffer's

@@ -72,6 +72,13 @@ public:
     // the ducker's envelope and SMART's cut; settings, glides, phases and SMART's analysis stay.
     void clearSignal() noexcept;
 
+    // Clear tail: the wet fades out over clearFadeSeconds (so that no click is heard), then every
+    // stored sample is dropped (clearSignal) and the reverb goes on from silence. The dry is
+    // untouched.
+    static constexpr double clearFadeSeconds = 0.005;
+    void startClearing() noexcept { clearing = !idle; }
+    bool isClearing() const noexcept { return clearing; }
+
     // A deselected algorithm whose output has stayed silent this long is let go.
     static constexpr double releaseSeconds = 0.25;
     // The chunk limit: the engine's scratch arrays hold this many samples.
@@ -129,6 +136,7 @@ private:
     {
         duckEnvelope += (level - duckEnvelope) * (level > duckEnvelope ? duckAttack : duckRelease);
     }
+    void fadeOutForClear (int n) noexcept;
     void mixToOutput (float* left, float* right, int n) noexcept;
 
     // Idling: whether this chunk may be skipped, stepping through it; and, after a processed
@@ -189,6 +197,10 @@ private:
     float duckEnvelope = 0.0f, duckAttack = 1.0f, duckRelease = 1.0f, duckReductionDb = 0.0f;
 
     float peakL = 0.0f, peakR = 0.0f, wetPeakBlock = 0.0f;
+
+    // Clear tail: samples left of the fade out (clearFadeLength at its start).
+    bool clearing = false;
+    int clearFadeLength = 1, clearFadeLeft = 0;
 
     bool idlingAllowed = true, idle = false;
     // Consecutive samples of exactly silent dry input, and samples until idling is considered again.

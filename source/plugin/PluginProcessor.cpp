@@ -65,6 +65,8 @@ void TessalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     const auto settings = readSettings();
 
     engine.getSmart().setPublishing (openEditors.load (std::memory_order_relaxed) > 0);
+    if (tailClearRequested.load (std::memory_order_relaxed) && tailClearRequested.exchange (false))
+        engine.startClearing();
     engine.clearBlockPeaks();
     ReverbEngine::forEachChunk (
         numSamples, [&] (int offset, int length) { engine.processChunk (left + offset, right + offset, length, settings); });

@@ -17,6 +17,8 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    // A host's reset clears the tail, as the editor's Clear button does.
+    void reset() override { requestTailClear(); }
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override;
@@ -66,6 +68,9 @@ public:
     // holds afresh instead of from the levels they had when the host stopped.
     std::atomic<bool> meterRestRequested{ false };
 
+    // Clear tail, asked for from any thread: the next block fades the reverb out and clears it.
+    void requestTailClear() noexcept { tailClearRequested.store (true, std::memory_order_relaxed); }
+
 private:
     ReverbEngine::Settings readSettings() const noexcept;
     void publishMeters (int numSamples) noexcept;
@@ -73,6 +78,8 @@ private:
     // Held while the state tree is copied, replaced or given a zoom: the host may save or restore
     // on a thread of its own while the editor stores its zoom on the message thread.
     juce::CriticalSection stateLock;
+
+    std::atomic<bool> tailClearRequested{ false };
 
     // The parameters' raw values, in the order of ParameterIDs::all.
     std::array<std::atomic<float>*, ParameterIDs::all.size()> rawValues{};
