@@ -32,6 +32,9 @@ add_custom_command(TARGET TESSAL_LV2 POST_BUILD
 
 set(TESSAL_SOURCES
     source/plugin/PluginProcessor.cpp
+    source/plugin/ParameterSnapshot.cpp
+    source/plugin/EditHistory.cpp
+    source/plugin/CompareSlots.cpp
     source/plugin/ParameterLayout.cpp
     source/plugin/XmlReading.cpp
     source/editor/ZoomableEditor.cpp

@@ -129,7 +129,11 @@ void TessalAudioProcessor::setSavedZoomPercent (int percent)
 void TessalAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock lock (stateLock);
-    const auto state = parameters.copyState();
+    auto state = parameters.copyState();
+    // The A/B slots and the mix lock as they are now, in place of what a restore left in the tree.
+    state.removeChild (state.getChildWithName (CompareSlots::sessionType), nullptr);
+    if (auto session = compare.makeSessionTree (presets.isMixLocked()); session.isValid())
+        state.appendChild (session, nullptr);
     if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
@@ -164,9 +168,11 @@ void TessalAudioProcessor::setStateInformation (const void* data, int sizeInByte
     const auto xml = parseStateBlock (data, sizeInBytes);
     if (xml != nullptr && xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
     {
-        const auto restored = juce::ValueTree::fromXml (*plainStateXml (*xml));
+        const auto plain = plainStateXml (*xml);
+        const auto restored = juce::ValueTree::fromXml (*plain);
         const juce::ScopedLock lock (stateLock);
         parameters.replaceState (restored);
+        presets.setMixLocked (compare.restoreFrom (*plain));
     }
 }
 

@@ -5,6 +5,8 @@
 #include <atomic>
 
 #include "engine/ReverbEngine.h"
+#include "plugin/CompareSlots.h"
+#include "plugin/EditHistory.h"
 #include "plugin/ParameterIDs.h"
 #include "presets/PresetManager.h"
 
@@ -44,6 +46,9 @@ public:
 
     juce::AudioProcessorValueTreeState parameters;
     PresetManager presets{ parameters };
+    // The editor's undo history and A/B slots: kept while editors come and go.
+    EditHistory history{ parameters };
+    CompareSlots compare{ parameters };
     ReverbEngine engine;
 
     // The raw (real-valued) value of the parameter id, by a plain atomic load: how the audio thread

@@ -68,11 +68,15 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state)
 
 void PresetManager::applyPreset (const FactoryPreset& preset)
 {
-    for (auto* parameter : parameters.processor.getParameters())
-        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    ParameterSnapshot values{};
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = parameters.getParameter (ParameterIDs::all[i])->getDefaultValue();
     for (const auto& [id, value] : preset.values)
-        if (auto* parameter = parameters.getParameter (id))
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        if (const auto i = ParameterIDs::indexOf (id.toRawUTF8()); i < values.size())
+            values[i] = parameters.getParameter (id)->convertTo0to1 (value);
+    std::array<bool, ParameterIDs::all.size()> keep{};
+    keep[ParameterIDs::indexOf (ParameterIDs::mix)] = keep[ParameterIDs::indexOf (ParameterIDs::outputGain)] = isMixLocked();
+    applySnapshot (parameters, values, keep);
 }
 
 juce::File PresetManager::getUserPresetsDirectory() const

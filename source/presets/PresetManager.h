@@ -2,8 +2,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "plugin/ParameterSnapshot.h"
 #include "presets/FactoryPresets.h"
 
+#include <atomic>
 #include <vector>
 
 // The presets a processor offers: the factory bank, the user's preset files, and the bank and
@@ -16,8 +18,14 @@ public:
     // The 30 factory presets, bank by bank.
     const std::vector<FactoryPreset>& getFactoryPresets() const noexcept { return factoryPresets; }
 
-    // Returns every parameter to its default, then sets the ones the preset names.
+    // Sets every parameter the preset names and returns the others to their defaults, as one
+    // gesture; with the mix lock on, Dry/Wet and Output Gain stay as they are.
     void applyPreset (const FactoryPreset& preset);
+
+    // The mix lock: presets applied, stepped to or loaded keep Dry/Wet and Output Gain. Saved with
+    // the session; off in a new instance. Any thread.
+    bool isMixLocked() const noexcept { return mixLocked.load(); }
+    void setMixLocked (bool locked) noexcept { mixLocked = locked; }
 
     // The user preset folder, created when missing.
     juce::File getUserPresetsDirectory() const;
@@ -62,4 +70,5 @@ private:
     std::vector<FactoryPreset> factoryPresets;
     int currentBankIndex = 0;
     juce::String currentPresetName;
+    std::atomic<bool> mixLocked{ false };
 };
