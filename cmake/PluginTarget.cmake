@@ -45,6 +45,7 @@ set(TESSAL_SOURCES
     source/editor/PanelArtwork.cpp
     source/editor/Faceplate.cpp
     source/editor/PresetBar.cpp
+    source/editor/SessionControls.cpp
     source/editor/EditorDialogs.cpp
     source/displays/TypeSelector.cpp
     source/displays/TailView.cpp

@@ -106,6 +106,9 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
         addAndMakeVisible (display);
     addKnobs();
     addSmartSection();
+    sessionControls.addTo (*this);
+    // Undo and redo keys come here from whichever control has the focus, or from the panel.
+    setWantsKeyboardFocus (true);
 
     // Names by which tools and tests find the displays (the knobs carry their parameter IDs).
     const std::pair<juce::Component*, const char*> componentIDs[] = {
@@ -198,6 +201,7 @@ void TessalAudioProcessorEditor::resized()
     zoomLabel.setBounds (kZoomCaption);
     zoomBox.setBounds (kZoomBox);
     donateButton.setBounds (kDonate);
+    sessionControls.place();
 
     // A section's inner area: inset at the sides, below the painted title and above the bottom margin.
     const auto area = [] (juce::Rectangle<int> s, int side, int top, int shrink, int floor)
@@ -296,6 +300,7 @@ void TessalAudioProcessorEditor::timerCallback()
     refreshSmartDisplays (parameters.smartOn);
     eqView.update (parameters.lowCut, parameters.highCut);
     stereoMeter.setPeaks (levels.outputL, levels.outputR);
+    sessionControls.refresh();
 }
 
 void TessalAudioProcessorEditor::showCharacterCaptionFor (int typeIndex)

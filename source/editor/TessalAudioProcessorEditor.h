@@ -10,6 +10,7 @@
 #include "editor/LiveLevels.h"
 #include "editor/PanelArtwork.h"
 #include "editor/PresetBar.h"
+#include "editor/SessionControls.h"
 #include "editor/TessalKnob.h"
 #include "editor/ZoomableEditor.h"
 #include "plugin/PluginProcessor.h"
@@ -27,6 +28,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override { return sessionControls.keyPressed (key); }
     int getSavedZoomPercent() const override;
     void zoomChanged (int percent, bool persist) override;
 
@@ -60,6 +62,7 @@ private:
     juce::ComboBox zoomBox;
     juce::Label zoomLabel;
     DonateButton donateButton;
+    SessionControls sessionControls{ processor };
     int lastType = -1;
     TypeSelector typeSelector;
     std::unique_ptr<TessalKnob> decayKnob, sizeKnob, preDelayKnob, characterKnob, dampingKnob, modulationKnob, widthKnob,

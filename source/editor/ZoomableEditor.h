@@ -40,6 +40,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void parentSizeChanged() override;
+    // Keys that reach the window with nothing focused inside it go to the content.
+    bool keyPressed (const juce::KeyPress& key) override { return content->keyPressed (key); }
 
     // Resizes the window to a zoom in percent (limited to 40..200).
     void setZoomPercent (int percent);

@@ -79,6 +79,7 @@ void PluginWindowHost::startAudio (juce::AudioBuffer<float> loop)
 {
     stopAudio();
     audioRunning = true;
+    played = 0;
     audio = std::thread (
         [this, loop = std::move (loop)]
         {
@@ -93,6 +94,8 @@ void PluginWindowHost::startAudio (juce::AudioBuffer<float> loop)
                     for (int channel = 0; channel < 2; ++channel)
                         block.setSample (channel, i, loop.getSample (std::min (channel, loop.getNumChannels() - 1), position));
                 instance->processBlock (block, midi);
+                outputPeak = std::max (block.getMagnitude (0, 0, blockSize), block.getMagnitude (1, 0, blockSize));
+                played += blockSize;
                 due += blockTime;
                 std::this_thread::sleep_until (due);
             }

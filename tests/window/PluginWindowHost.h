@@ -32,6 +32,9 @@ public:
     // Runs the signal in a loop through the plug-in in real time, block by block.
     void startAudio (juce::AudioBuffer<float> loop);
     void stopAudio();
+    // The largest output sample of the last block, and how many samples have run since the start.
+    float lastOutputPeak() const noexcept { return outputPeak.load(); }
+    long long samplesPlayed() const noexcept { return played.load(); }
 
 private:
     class HostWindow;
@@ -41,4 +44,6 @@ private:
     std::unique_ptr<HostWindow> window;
     std::thread audio;
     std::atomic<bool> audioRunning{ false };
+    std::atomic<float> outputPeak{ 0.0f };
+    std::atomic<long long> played{ 0 };
 };
