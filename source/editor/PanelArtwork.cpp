@@ -128,7 +128,27 @@ PanelArtwork::PanelArtwork()
     backdrop = image;
 }
 
-void PanelArtwork::paint (juce::Graphics& g, float w, float h, int shownType) const
+void PanelArtwork::paint (juce::Graphics& g, float w, float h, int shownType)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (scale != renderedScale || w != renderedWidth || h != renderedHeight || shownType != renderedType || !rendered.isValid())
+    {
+        rendered = juce::Image (
+            juce::Image::RGB, std::max (1, juce::roundToInt (w * scale)), std::max (1, juce::roundToInt (h * scale)), false);
+        juce::Graphics onImage (rendered);
+        onImage.addTransform (juce::AffineTransform::scale (scale));
+        render (onImage, w, h, shownType);
+        renderedScale = scale;
+        renderedWidth = w;
+        renderedHeight = h;
+        renderedType = shownType;
+    }
+    // At the zooms whose scale is a power of two (50, 100, 200 %) this undoes the context's scale
+    // exactly, and the copy is pixel for pixel what drawing the faceplate there would give.
+    g.drawImageTransformed (rendered, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void PanelArtwork::render (juce::Graphics& g, float w, float h, int shownType) const
 {
     g.fillAll (Theme::background);
     SkeuoPanel::paintPanel (g, { 10.0f, 10.0f, std::max (w - 20.0f, 0.0f), std::max (h - 20.0f, 0.0f) }, 1.6f, Theme::panel);
