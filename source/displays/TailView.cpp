@@ -24,6 +24,12 @@ Axes axesFor (const TailView& view, float width, float height)
 }
 } // namespace
 
+juce::Rectangle<float> TailView::wetMeterBounds() const
+{
+    const auto axes = axesFor (*this, (float) getWidth(), (float) getHeight());
+    return { 10.0f + axes.pw + 7.0f, 24.0f, 6.0f, axes.ph };
+}
+
 juce::String TailView::preDelayText() const
 {
     return "PRE " + juce::String (juce::roundToInt (shown.preDelayMs)) + " ms" + (smartExtendsPreDelay() ? "  (SMART MIN)" : "");
@@ -211,7 +217,7 @@ void TailView::paint (juce::Graphics& g)
     g.setColour (Theme::accent);
     g.drawText (rt60Text(), juce::Rectangle<float> (w - 118.0f, 5.0f, 108.0f, 14.0f), juce::Justification::centredRight, false);
 
-    const juce::Rectangle<float> meter (10.0f + pw + 7.0f, 24.0f, 6.0f, ph);
+    const auto meter = wetMeterBounds();
     g.setColour (Theme::background);
     g.fillRoundedRectangle (meter, 2.0f);
     const float top = 24.0f + ph * juce::jlimit (0.0f, 1.0f, shown.wetDb / wetFloorDb);
@@ -230,5 +236,9 @@ void TailView::update (const Shown& next)
     if (!settingsChanged && !wetMoved)
         return;
     shown = next;
-    repaint();
+    // The wet level alone moves only its meter: the curves behind are not drawn again.
+    if (settingsChanged)
+        repaint();
+    else
+        repaint (wetMeterBounds().expanded (1.0f).getSmallestIntegerContainer());
 }

@@ -44,5 +44,8 @@ public:
     static constexpr float wetFloorDb = -66.0f;
 
 private:
+    // The wet level's meter at the plot's right edge.
+    juce::Rectangle<float> wetMeterBounds() const;
+
     Shown shown;
 };
