@@ -44,12 +44,11 @@ void HarmonicScope::update (const SmartHarmonicFilter::Snapshot& snapshot, bool 
 void HarmonicScope::paint (juce::Graphics& g)
 {
     static const float marks[] = { 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f };
-    const float w = (float) getWidth(), h = (float) getHeight();
     const auto plot = plotArea();
     const float pw = plot.getWidth(), ph = plot.getHeight();
     const float bottom = plot.getBottom();
 
-    SkeuoPanel::paintRecessedWell (g, { 0.0f, 0.0f, w, h }, 5.0f);
+    SkeuoPanel::paintDisplayWell (g, *this, wellCorner);
     g.setFont (AppFonts::numeric (9.0f));
 
     for (const float f : marks)

@@ -10,6 +10,9 @@
 class HarmonicScope : public juce::Component, public juce::SettableTooltipClient
 {
 public:
+    // The rounding of its recessed well's corners.
+    static constexpr float wellCorner = 5.0f;
+
     void paint (juce::Graphics&) override;
 
     // One refresh: a snapshot with a new serial moves the curves (the tail as a peak hold falling

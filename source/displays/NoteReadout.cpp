@@ -48,7 +48,7 @@ bool NoteReadout::update (const SmartHarmonicFilter::Snapshot& snapshot, bool sm
 void NoteReadout::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    SkeuoPanel::paintRecessedWell (g, { 0.0f, 0.0f, w, h }, 5.0f);
+    SkeuoPanel::paintDisplayWell (g, *this, wellCorner);
     const float W = std::max (w - 20.0f, 0.0f), H = std::max (h - 12.0f, 0.0f);
     const float L = std::min (W, 0.54f * W);
 

@@ -8,6 +8,9 @@
 class NoteReadout : public juce::Component, public juce::SettableTooltipClient
 {
 public:
+    // The rounding of its recessed well's corners.
+    static constexpr float wellCorner = 5.0f;
+
     void paint (juce::Graphics&) override;
 
     // Recomputes the texts from a snapshot; repaints only when something shown changed (a change

@@ -94,7 +94,7 @@ int StereoMeter::litSegments (float peak) noexcept
 void StereoMeter::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    SkeuoPanel::paintRecessedWell (g, { 0.0f, 0.0f, w, h }, 3.0f);
+    SkeuoPanel::paintDisplayWell (g, *this, wellCorner);
     const float barWidth = (w - 9.0f) / 2.0f, pitch = (h - 6.0f) / 20.0f;
     const float peaks[] = { peakL, peakR };
     for (int channel = 0; channel < 2; ++channel)
@@ -140,7 +140,7 @@ float EqResponseView::levelDb (float f, float lowCut, float highCut) noexcept
 void EqResponseView::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth(), h = (float) getHeight();
-    SkeuoPanel::paintRecessedWell (g, { 0.0f, 0.0f, w, h }, 4.0f);
+    SkeuoPanel::paintDisplayWell (g, *this, wellCorner);
     const float pw = std::max (w - 12.0f, 0.0f), ph = std::max (h - 12.0f, 0.0f);
     const auto xOf = [&] (float f) { return 6.0f + pw * std::log (f / 20.0f) / std::log (1000.0f); };
     const auto yOf = [&] (float d) { return 6.0f + ph * (0.12f + 0.88f * (-d) / 30.0f); };

@@ -23,6 +23,9 @@ private:
 class StereoMeter : public juce::Component
 {
 public:
+    // The rounding of its recessed well's corners.
+    static constexpr float wellCorner = 3.0f;
+
     void paint (juce::Graphics&) override;
 
     // New linear peaks; repaints only when a segment lights or goes dark.
@@ -38,6 +41,9 @@ public:
 class EqResponseView : public juce::Component
 {
 public:
+    // The rounding of its recessed well's corners.
+    static constexpr float wellCorner = 4.0f;
+
     void paint (juce::Graphics&) override;
 
     // The drawn level in dB (floored at -30) at a frequency for the two cutoffs.

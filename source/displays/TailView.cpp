@@ -76,7 +76,7 @@ void TailView::paint (juce::Graphics& g)
     const auto xOf = [&] (float t) { return axes.x (t); };
     const auto yOf = [&] (float level) { return 24.0f + ph * juce::jlimit (0.0f, 1.0f, level / -66.0f); };
 
-    SkeuoPanel::paintRecessedWell (g, { 0.0f, 0.0f, w, h }, 5.0f);
+    SkeuoPanel::paintDisplayWell (g, *this, wellCorner);
 
     if (pw > 0.0f)
     {

@@ -10,6 +10,9 @@
 class TailView : public juce::Component
 {
 public:
+    // The rounding of its recessed well's corners.
+    static constexpr float wellCorner = 5.0f;
+
     void paint (juce::Graphics&) override;
 
     // What paint derives from the shown values.

@@ -148,6 +148,12 @@ void PanelArtwork::paint (juce::Graphics& g, float w, float h, int shownType)
     g.drawImageTransformed (rendered, juce::AffineTransform::scale (1.0f / scale));
 }
 
+void PanelArtwork::setWells (std::vector<Well> wellsUnderDisplays)
+{
+    wells = std::move (wellsUnderDisplays);
+    rendered = {};
+}
+
 void PanelArtwork::render (juce::Graphics& g, float w, float h, int shownType) const
 {
     g.fillAll (Theme::background);
@@ -232,4 +238,14 @@ void PanelArtwork::render (juce::Graphics& g, float w, float h, int shownType) c
 
     for (const auto& screw : Faceplate::screws (w, h))
         SkeuoPanel::paintScrew (g, screw.centre, Faceplate::screwRadius, screw.index);
+
+    // Last, as the displays drew them over everything: in each display's own coordinates and
+    // bounds.
+    for (const auto& well : wells)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (well.bounds.getPosition());
+        g.reduceClipRegion (well.bounds.withZeroOrigin());
+        SkeuoPanel::paintRecessedWell (g, well.bounds.withZeroOrigin().toFloat(), well.corner);
+    }
 }

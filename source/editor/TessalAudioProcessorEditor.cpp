@@ -117,6 +117,8 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
     };
     for (const auto& [component, id] : componentIDs)
         component->setComponentID (id);
+    for (const auto& [display, corner] : wellDisplays())
+        display->getProperties().set ("wellBehind", true);
 
     setSize (designWidth, designHeight);
     startTimer (33);
@@ -190,6 +192,15 @@ void TessalAudioProcessorEditor::addHeaderControls()
     }
 }
 
+std::array<std::pair<juce::Component*, float>, 5> TessalAudioProcessorEditor::wellDisplays() noexcept
+{
+    return { { { &tailView, TailView::wellCorner },
+               { &harmonicScope, HarmonicScope::wellCorner },
+               { &noteReadout, NoteReadout::wellCorner },
+               { &eqView, EqResponseView::wellCorner },
+               { &stereoMeter, StereoMeter::wellCorner } } };
+}
+
 void TessalAudioProcessorEditor::paint (juce::Graphics& g)
 {
     artwork.paint (g, (float) getWidth(), (float) getHeight(), typeSelector.getSelected());
@@ -248,6 +259,11 @@ void TessalAudioProcessorEditor::resized()
     output.removeFromRight (10);
     mixKnob->setBounds (output.removeFromTop (output.getHeight() / 2));
     outputKnob->setBounds (output);
+
+    std::vector<PanelArtwork::Well> wells;
+    for (const auto& [display, corner] : wellDisplays())
+        wells.push_back ({ display->getBounds(), corner });
+    artwork.setWells (std::move (wells));
 }
 
 int TessalAudioProcessorEditor::getSavedZoomPercent() const { return processor.getSavedZoomPercent(); }

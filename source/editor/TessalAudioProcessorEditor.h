@@ -53,6 +53,8 @@ private:
     void refreshTailView (const ParameterView&, const LiveLevels::Levels&);
     void refreshSmartDisplays (bool smartOn);
     float frameMilliseconds() const;
+    // The displays whose wells the faceplate carries, with their wells' corners.
+    std::array<std::pair<juce::Component*, float>, 5> wellDisplays() noexcept;
 
     TessalAudioProcessor& processor;
     SkeuomorphicLookAndFeel lookAndFeel;

@@ -109,6 +109,12 @@ void paintRecessedWell (juce::Graphics& g, juce::Rectangle<float> bounds, float 
         }
 }
 
+void paintDisplayWell (juce::Graphics& g, const juce::Component& display, float cornerSize)
+{
+    if (!static_cast<bool> (display.getProperties()["wellBehind"]))
+        paintRecessedWell (g, display.getLocalBounds().toFloat(), cornerSize);
+}
+
 void paintScrew (juce::Graphics& g, juce::Point<float> centre, float r, int index)
 {
     g.setColour (black (0x99));

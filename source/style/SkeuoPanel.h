@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 // Stateless painting of the panel's hardware: raised panels, recessed display wells, screws,
 // indicator lamps and the spray-painted wordmark. Each call restores any clip or transform it
@@ -12,6 +12,9 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> bounds, float outline
 
 // The dark window every display sits in: inner shadow, rim and a faint grid.
 void paintRecessedWell (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerSize);
+// A display's well over its whole bounds, unless the panel behind it already shows it there: the
+// editor sets the display's "wellBehind" property when its faceplate image carries the well.
+void paintDisplayWell (juce::Graphics& g, const juce::Component& display, float cornerSize);
 
 // A slotted screw head; each index has its own fixed slot angle.
 void paintScrew (juce::Graphics& g, juce::Point<float> centre, float radius, int index);
