@@ -109,6 +109,8 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
     sessionControls.addTo (*this);
     // Undo and redo keys come here from whichever control has the focus, or from the panel.
     setWantsKeyboardFocus (true);
+    // The faceplate covers every pixel: what lies behind the panel is never drawn for it.
+    setOpaque (true);
 
     // Names by which tools and tests find the displays (the knobs carry their parameter IDs).
     const std::pair<juce::Component*, const char*> componentIDs[] = {
