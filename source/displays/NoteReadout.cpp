@@ -6,6 +6,15 @@
 
 bool NoteReadout::update (const SmartHarmonicFilter::Snapshot& snapshot, bool smartOn)
 {
+    // The texts are made only when what they are made from changed.
+    if (snapshot.noteHz == madeFromHz && snapshot.noteHeld == madeFromHeld && snapshot.reductionDb == madeFromReductionDb
+        && smartOn == madeFromSmartOn)
+        return false;
+    madeFromHz = snapshot.noteHz;
+    madeFromHeld = snapshot.noteHeld;
+    madeFromReductionDb = snapshot.reductionDb;
+    madeFromSmartOn = smartOn;
+
     static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
     juce::String newNote = "--", newHz = "no pitch", newDb;
     float newCents = 0.0f, reduction = 0.0f;

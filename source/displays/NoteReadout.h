@@ -24,4 +24,9 @@ public:
     float shownReductionDb = 0.0f;
     bool hasNote = false;
     bool smartEnabled = false;
+
+private:
+    // What the texts were last made from (nothing yet).
+    float madeFromHz = -1.0f, madeFromReductionDb = 1.0f;
+    bool madeFromHeld = false, madeFromSmartOn = false;
 };

@@ -14,7 +14,10 @@ SessionControls::SessionControls (TessalAudioProcessor& p) : processor (p)
 
     undoButton.onClick = [this] { processor.history.undo(); };
     redoButton.onClick = [this] { processor.history.redo(); };
-    // A slot button only switches to its slot; clicking the live one changes nothing.
+    // A slot button only switches to its slot; clicking the live one changes nothing. Their lamps
+    // show the live slot, never the click.
+    slotAButton.setClickingTogglesState (false);
+    slotBButton.setClickingTogglesState (false);
     slotAButton.onClick = [this]
     {
         if (processor.compare.getLiveSlot() != 0)
@@ -66,9 +69,13 @@ void SessionControls::refresh()
     undoButton.setEnabled (processor.history.canUndo());
     redoButton.setEnabled (processor.history.canRedo());
     const int live = processor.compare.getLiveSlot();
-    slotAButton.setToggleState (live == 0, juce::dontSendNotification);
-    slotBButton.setToggleState (live == 1, juce::dontSendNotification);
-    copySlotButton.setButtonText (live == 0 ? "A>B" : "B>A");
+    if (live != shownLiveSlot)
+    {
+        shownLiveSlot = live;
+        slotAButton.setToggleState (live == 0, juce::dontSendNotification);
+        slotBButton.setToggleState (live == 1, juce::dontSendNotification);
+        copySlotButton.setButtonText (live == 0 ? "A>B" : "B>A");
+    }
     mixLockButton.setToggleState (processor.presets.isMixLocked(), juce::dontSendNotification);
 }
 

@@ -36,4 +36,5 @@ private:
     TessalAudioProcessor& processor;
     juce::TextButton undoButton{ "Undo" }, redoButton{ "Redo" }, copySlotButton{ "Copy" }, clearTailButton{ "Clear" };
     juce::ToggleButton slotAButton{ "A" }, slotBButton{ "B" }, mixLockButton{ "MIX LOCK" };
+    int shownLiveSlot = -1;
 };

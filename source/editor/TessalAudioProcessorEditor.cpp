@@ -323,6 +323,8 @@ void TessalAudioProcessorEditor::timerCallback()
 
 void TessalAudioProcessorEditor::showCharacterCaptionFor (int typeIndex)
 {
+    if (typeIndex == lastType)
+        return; // shown since the type last changed (repaintSpaceTitleOnTypeChange, next, notes it)
     if (characterKnob->label.getText() != characterCaptions[typeIndex])
         characterKnob->label.setText (characterCaptions[typeIndex], juce::dontSendNotification);
     if (characterKnob->getTooltip() != characterTooltips[typeIndex])
@@ -340,6 +342,10 @@ void TessalAudioProcessorEditor::repaintSpaceTitleOnTypeChange (int typeIndex)
 void TessalAudioProcessorEditor::showEffectivePreDelay (const ParameterView& parameters)
 {
     const float effective = parameters.effectivePreDelay;
+    if (effective == shownEffectivePreDelay && parameters.preDelay == shownPreDelay)
+        return;
+    shownEffectivePreDelay = effective;
+    shownPreDelay = parameters.preDelay;
     preDelayKnob->setDisplayOverride (
         effective > parameters.preDelay + 0.5f ? juce::String (juce::roundToInt (effective)) + " ms min" : juce::String());
 }

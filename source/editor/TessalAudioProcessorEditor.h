@@ -66,6 +66,8 @@ private:
     DonateButton donateButton;
     SessionControls sessionControls{ processor };
     int lastType = -1;
+    // What the pre-delay knob's text was last worked out for.
+    float shownEffectivePreDelay = -1.0f, shownPreDelay = -1.0f;
     TypeSelector typeSelector;
     std::unique_ptr<TessalKnob> decayKnob, sizeKnob, preDelayKnob, characterKnob, dampingKnob, modulationKnob, widthKnob,
         strengthKnob, duckKnob, lowCutKnob, highCutKnob, mixKnob, outputKnob;

@@ -45,9 +45,14 @@ TEST_F (WindowFixture, UndoAndRedoAKnobDrag)
 
 TEST_F (WindowFixture, SwitchingSlotsChangesTheKnobsAndBack)
 {
-    const auto slotB = shot (map->bounds ("slotB"));
+    // A's face inside its outline (the outline brightens under the pointer).
+    const auto faceOfA = map->bounds ("slotA").reduced (5);
+    const auto slotB = shot (map->bounds ("slotB")), litA = shot (faceOfA);
     const auto settingsA = hostValues();
     const auto textA = shot (map->valueBox (ID::size));
+    click ("slotA"); // the live slot: nothing happens, and its lamp stays lit
+    EXPECT_FALSE (waitUntil ([&] { return !looksSame (shot (faceOfA), litA); }, 500)) << "A went dark";
+    EXPECT_EQ (hostValues(), settingsA);
     click ("slotB"); // B starts as a copy of A, and lights
     ASSERT_TRUE (waitUntil ([&] { return !looksSame (shot (map->bounds ("slotB")), slotB); })) << "B did not light";
     EXPECT_EQ (hostValues(), settingsA);
