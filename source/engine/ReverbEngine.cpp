@@ -11,14 +11,14 @@
 
 namespace
 {
-// What one pass over a chunk's input finds, by the samples' bits: vectorised, and no float
-// arithmetic whose order would bind it.
-struct InputScan
+// What one pass over a chunk of both channels finds, by the samples' bits: vectorised, and no
+// float arithmetic whose order would bind it.
+struct SampleScan
 {
     bool finite = true, silent = true;
 };
 
-InputScan scanInput (const float* left, const float* right, int n) noexcept
+SampleScan scanSamples (const float* left, const float* right, int n) noexcept
 {
     constexpr uint32_t exponent = 0x7f800000u, magnitude = 0x7fffffffu;
     uint32_t nonFinite = 0, nonZero = 0;
@@ -31,15 +31,6 @@ InputScan scanInput (const float* left, const float* right, int n) noexcept
         nonZero |= (l | r) & magnitude; // -0 is silence too
     }
     return { nonFinite == 0, nonZero == 0 };
-}
-
-// Whether every sample of both channels is finite (a sum keeps any NaN or infinity).
-bool isFinite (const float* left, const float* right, int n) noexcept
-{
-    float sum = 0.0f;
-    for (int i = 0; i < n; ++i)
-        sum += left[i] + right[i];
-    return std::isfinite (sum);
 }
 
 // A NaN or infinity from the host would otherwise circulate in the feedback networks for good:
@@ -134,9 +125,10 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
 
 void ReverbEngine::clearSignal() noexcept
 {
-    room.clearSignal();
-    plate.clearSignal();
-    spring.clearSignal();
+    // An algorithm that is not running is cleared when it starts again.
+    for (size_t k = 0; k < (size_t) numAlgorithms; ++k)
+        if (algoActive[k])
+            withAlgorithm (*this, k, [] (auto& reverb) { reverb.clearSignal(); });
     preDelay.clearSignal();
     cuts.clearSignal();
     smart.clearSignal();
@@ -200,12 +192,12 @@ bool ReverbEngine::holdsSignalAbove (size_t selected, float level) const noexcep
 
 bool ReverbEngine::cleanInput (float* left, float* right, int n) noexcept
 {
-    const auto scan = scanInput (left, right, n);
+    const auto scan = scanSamples (left, right, n);
     if (scan.finite)
         return scan.silent;
     silenceNonFinite (left, n);
     silenceNonFinite (right, n);
-    return scanInput (left, right, n).silent;
+    return scanSamples (left, right, n).silent;
 }
 
 // Hands the settings to every stage and sets the glides' targets. All three algorithms follow
@@ -360,7 +352,7 @@ void ReverbEngine::updateActivity (int n, size_t selected) noexcept
 void ReverbEngine::runCutFilters (int n) noexcept
 {
     cuts.process (wetL.data(), wetR.data(), n);
-    if (!isFinite (wetL.data(), wetR.data(), n))
+    if (!scanSamples (wetL.data(), wetR.data(), n).finite)
     {
         // A filter whose state turned non-finite would stay so: it starts again from silence.
         cuts.reset();

@@ -68,7 +68,7 @@ public:
         idlingAllowed = allowed;
         idle = idle && allowed;
     }
-    // Drops every stored sample (the algorithms, the pre-delay, the cut filters, SMART's frames),
+    // Drops every stored sample (the running algorithms, the pre-delay, the cut filters, SMART's frames),
     // the ducker's envelope and SMART's cut; settings, glides, phases and SMART's analysis stay.
     void clearSignal() noexcept;
 
