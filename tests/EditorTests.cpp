@@ -148,6 +148,7 @@ TEST (LiveLevels, FallWhenTheHostStopsProcessing)
     // Between blocks, and up to 100 ms without one, the published values stand.
     EXPECT_FALSE (live.update (published, 1, 1099.0));
     EXPECT_FALSE (live.isFalling());
+    EXPECT_FALSE (live.isResting());
     EXPECT_EQ (live.shown().outputL, 0.5f);
 
     // Then they fall from where they are, at the per-block rates, in time.
@@ -160,14 +161,17 @@ TEST (LiveLevels, FallWhenTheHostStopsProcessing)
     EXPECT_EQ (live.shown().activeAlgorithms, 3); // ROOM's lamp until the engine's release time has passed
     live.update (published, 1, 1100.0 + 250.0);
     EXPECT_EQ (live.shown().activeAlgorithms, 2);
+    EXPECT_FALSE (live.isResting()); // still falling
     live.update (published, 1, 1100.0 + 3000.0);
     EXPECT_EQ (live.shown().outputL, 0.0f);
     EXPECT_EQ (live.shown().wet, 0.0f);
+    EXPECT_TRUE (live.isResting()); // only the selected type's lamp is lit, and it stays so
 
     // The next block takes over at once.
     published.blockCount = 2;
     EXPECT_FALSE (live.update (published, 1, 5000.0));
     EXPECT_FALSE (live.isFalling());
+    EXPECT_FALSE (live.isResting());
     EXPECT_EQ (live.shown().outputL, 0.5f);
     EXPECT_EQ (live.shown().activeAlgorithms, 3);
 }
@@ -185,8 +189,10 @@ TEST (LiveLevels, LongBlocksAndNoBlocksAtAll)
     LiveLevels idle;
     const LiveLevels::Published none;
     EXPECT_FALSE (idle.update (none, 1, 0.0));
+    EXPECT_FALSE (idle.isResting());
     EXPECT_FALSE (idle.update (none, 1, 10000.0));
     EXPECT_FALSE (idle.isFalling());
+    EXPECT_TRUE (idle.isResting()); // nothing was ever shown, and nothing is coming
 }
 
 TEST (Faceplate, TextsStayClearOfTheScrews)

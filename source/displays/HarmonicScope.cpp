@@ -43,14 +43,34 @@ void HarmonicScope::update (const SmartHarmonicFilter::Snapshot& snapshot, bool 
 
 void HarmonicScope::paint (juce::Graphics& g)
 {
+    if (!SkeuoPanel::printedBehind (*this))
+    {
+        SkeuoPanel::paintRecessedWell (g, getLocalBounds().toFloat(), wellCorner);
+        paintPrinting (g);
+    }
+
+    const auto plot = plotArea();
+    if (hasFrame())
+        paintAnalysis (g, plot.getWidth(), plot.getHeight());
+
+    if (!smartOn)
+    {
+        g.setColour (Theme::background.withAlpha ((juce::uint8) 0x73));
+        g.fillRoundedRectangle (plot, 3.0f);
+        g.setColour (Theme::textDim);
+        g.setFont (AppFonts::industrial (12.0f));
+        g.drawText ("SMART IS OFF  -  LISTENING ONLY", plot, juce::Justification::centred, false);
+    }
+}
+
+void HarmonicScope::paintPrinting (juce::Graphics& g) const
+{
     static const float marks[] = { 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f };
     const auto plot = plotArea();
     const float pw = plot.getWidth(), ph = plot.getHeight();
     const float bottom = plot.getBottom();
 
-    SkeuoPanel::paintDisplayWell (g, *this, wellCorner);
     g.setFont (AppFonts::numeric (9.0f));
-
     for (const float f : marks)
     {
         const bool decade = f == 100.0f || f == 1000.0f || f == 10000.0f;
@@ -71,19 +91,7 @@ void HarmonicScope::paint (juce::Graphics& g)
         for (const float level : { -30.0f, -60.0f, -90.0f })
             g.drawHorizontalLine ((int) yOfLevel (level, ph), 10.0f, 10.0f + pw);
     }
-
-    if (hasFrame())
-        paintAnalysis (g, pw, ph);
     paintLegend (g);
-
-    if (!smartOn)
-    {
-        g.setColour (Theme::background.withAlpha ((juce::uint8) 0x73));
-        g.fillRoundedRectangle (plot, 3.0f);
-        g.setColour (Theme::textDim);
-        g.setFont (AppFonts::industrial (12.0f));
-        g.drawText ("SMART IS OFF  -  LISTENING ONLY", plot, juce::Justification::centred, false);
-    }
 }
 
 void HarmonicScope::paintAnalysis (juce::Graphics& g, float pw, float ph) const

@@ -14,6 +14,9 @@ public:
     static constexpr float wellCorner = 5.0f;
 
     void paint (juce::Graphics&) override;
+    // What stands still: the grid, the frequency labels and the legend (above the plot, where no
+    // curve reaches), drawn over the well. The panel prints it once when it prints the well.
+    void paintPrinting (juce::Graphics&) const;
 
     // One refresh: a snapshot with a new serial moves the curves (the tail as a peak hold falling
     // 2.5 dB per snapshot, the cut smoothed; the first one is taken as it is), and the SMART

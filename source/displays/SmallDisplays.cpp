@@ -12,7 +12,17 @@ void SmartSwitch::setGlow (float newGlow)
     if (std::abs (newGlow - glow) <= 0.02f)
         return;
     glow = newGlow;
-    repaint();
+    // The glow changes nothing outside the lamp's halo.
+    repaint (lampHalo().getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+}
+
+juce::Point<float> SmartSwitch::lampCentre() const noexcept { return { 23.0f, 1.0f + ((float) getHeight() - 2.0f) / 2.0f }; }
+
+juce::Rectangle<float> SmartSwitch::lampHalo() const noexcept
+{
+    return juce::Rectangle<float> (2.0f * SkeuoPanel::ledHaloRadius (lampRadius), 2.0f * SkeuoPanel::ledHaloRadius (lampRadius))
+        .withCentre (lampCentre())
+        .expanded (1.0f);
 }
 
 void SmartSwitch::paintButton (juce::Graphics& g, bool highlighted, bool down)
@@ -49,7 +59,7 @@ void SmartSwitch::paintButton (juce::Graphics& g, bool highlighted, bool down)
         g.drawRoundedRectangle (body, corner, 1.1f);
     }
 
-    SkeuoPanel::paintLED (g, { 23.0f, 1.0f + (h - 2.0f) / 2.0f }, 6.0f, Theme::lampOn, on ? 0.8f + 0.2f * glow : 0.0f);
+    SkeuoPanel::paintLED (g, lampCentre(), lampRadius, Theme::lampOn, on ? 0.8f + 0.2f * glow : 0.0f);
 
     const float W = std::max (w - 50.0f, 0.0f), H = h - 2.0f, P = std::min (W, 40.0f);
     const float textWidth = W - P;

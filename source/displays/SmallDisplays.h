@@ -16,6 +16,11 @@ public:
     void setGlow (float newGlow);
 
 private:
+    static constexpr float lampRadius = 6.0f;
+    juce::Point<float> lampCentre() const noexcept;
+    // Everything the lamp can light, its glow included.
+    juce::Rectangle<float> lampHalo() const noexcept;
+
     float glow = 0.0f;
 };
 

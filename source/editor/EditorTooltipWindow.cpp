@@ -22,3 +22,24 @@ float EditorTooltipWindow::getDesktopScaleFactor() const
     return juce::Component::getApproximateScaleFactorForComponent (window != nullptr ? window : &panel)
            * juce::Desktop::getInstance().getGlobalScaleFactor();
 }
+
+HoverTooltips::HoverTooltips (juce::Component& panelToServe, juce::LookAndFeel& panelLookAndFeel, int delay)
+    : panel (panelToServe), lookAndFeel (panelLookAndFeel), delayMilliseconds (delay)
+{
+    panel.addMouseListener (this, true);
+}
+
+HoverTooltips::~HoverTooltips() { panel.removeMouseListener (this); }
+
+void HoverTooltips::mouseEnter (const juce::MouseEvent&)
+{
+    if (window == nullptr)
+        window = std::make_unique<EditorTooltipWindow> (panel, lookAndFeel, delayMilliseconds);
+}
+
+void HoverTooltips::mouseExit (const juce::MouseEvent&)
+{
+    // Moving from one control to the next exits one and enters the other, inside the panel.
+    if (!panel.getLocalBounds().contains (panel.getMouseXYRelative()))
+        window.reset();
+}

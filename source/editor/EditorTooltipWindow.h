@@ -17,3 +17,24 @@ public:
 private:
     juce::Component& panel;
 };
+
+// The panel's tooltip window exists only while the mouse is over the panel: a tooltip window polls
+// the mouse several times a second for as long as it lives, which an editor left open in a session
+// should not pay while the mouse is elsewhere.
+class HoverTooltips : private juce::MouseListener
+{
+public:
+    HoverTooltips (juce::Component& panel, juce::LookAndFeel& lookAndFeel, int delayMilliseconds);
+    ~HoverTooltips() override;
+
+    bool isActive() const noexcept { return window != nullptr; }
+
+private:
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+
+    juce::Component& panel;
+    juce::LookAndFeel& lookAndFeel;
+    const int delayMilliseconds;
+    std::unique_ptr<EditorTooltipWindow> window;
+};

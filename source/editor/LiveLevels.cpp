@@ -8,6 +8,18 @@
 
 bool LiveLevels::update (const Published& published, int selectedType, double nowMs)
 {
+    const bool startedFalling = follow (published, selectedType, nowMs);
+    const double blockMs =
+        published.blockSize > 0 && published.sampleRate > 0.0 ? 1000.0 * published.blockSize / published.sampleRate : 0.0;
+    const bool stalled = nowMs - lastBlockMs >= std::max (stallMilliseconds, 2.0 * blockMs);
+    const int selectedLamp = 1 << std::clamp (selectedType, 0, numAlgorithms - 1);
+    resting = stalled && levels.outputL == 0.0f && levels.outputR == 0.0f && levels.wet == 0.0f
+              && (levels.activeAlgorithms & ~selectedLamp) == 0;
+    return startedFalling;
+}
+
+bool LiveLevels::follow (const Published& published, int selectedType, double nowMs)
+{
     if (published.blockCount != lastBlockCount)
     {
         lastBlockCount = published.blockCount;

@@ -38,10 +38,16 @@ public:
 
     const Levels& shown() const noexcept { return levels; }
     bool isFalling() const noexcept { return falling; }
+    // No block is coming (or none ever came) and everything shown has fallen to rest: nothing
+    // here moves until the next block.
+    bool isResting() const noexcept { return resting; }
 
 private:
+    // update without the rest check: takes a new block's levels or lets them fall.
+    bool follow (const Published&, int selectedType, double nowMs);
+
     Levels levels;
     std::uint32_t lastBlockCount = 0;
     double lastBlockMs = 0.0, fallStartMs = 0.0, lastFallMs = 0.0;
-    bool falling = false;
+    bool falling = false, resting = false;
 };

@@ -247,5 +247,7 @@ void PanelArtwork::render (juce::Graphics& g, float w, float h, int shownType) c
         g.setOrigin (well.bounds.getPosition());
         g.reduceClipRegion (well.bounds.withZeroOrigin());
         SkeuoPanel::paintRecessedWell (g, well.bounds.withZeroOrigin().toFloat(), well.corner);
+        if (well.printing)
+            well.printing (g);
     }
 }

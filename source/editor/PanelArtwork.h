@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 // The faceplate behind the controls: the panel, its sections and printing, the hazard strip, the
@@ -16,12 +17,14 @@ public:
     // Paints the panel at w x h design pixels; the Space section's subtitle names shownType.
     void paint (juce::Graphics& g, float w, float h, int shownType);
 
-    // The displays' recessed wells, printed on the panel under them (design coordinates) so that
-    // a display's repaint copies its background instead of drawing it.
+    // The displays' recessed wells, printed on the panel under them (design coordinates) with
+    // whatever of the display stands still (its printing, drawn in its own coordinates), so that a
+    // display's repaint copies its background instead of drawing it.
     struct Well
     {
         juce::Rectangle<int> bounds;
         float corner;
+        std::function<void (juce::Graphics&)> printing;
     };
     void setWells (std::vector<Well> wellsUnderDisplays);
 

@@ -86,14 +86,6 @@ const KnobText& knobTextFor (std::string_view parameterID)
 const char* const donationPage = "https://github.com/sponsors";
 } // namespace
 
-struct TessalAudioProcessorEditor::ParameterView
-{
-    float type, preDelay, decay, size, damping, character, lowCut, highCut;
-    bool smartOn;
-    // The pre-delay in effect: with SMART on the wet cannot start before SMART's frame.
-    float effectivePreDelay;
-};
-
 TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
     : processor (p), presetBar (p.presets, lookAndFeel), typeSelector (p)
 {
@@ -123,7 +115,7 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
         display->getProperties().set ("wellBehind", true);
 
     setSize (designWidth, designHeight);
-    startTimer (33);
+    startTimer (liveRefreshMs);
     timerCallback();
 }
 
@@ -264,7 +256,12 @@ void TessalAudioProcessorEditor::resized()
 
     std::vector<PanelArtwork::Well> wells;
     for (const auto& [display, corner] : wellDisplays())
-        wells.push_back ({ display->getBounds(), corner });
+    {
+        PanelArtwork::Well well{ display->getBounds(), corner, {} };
+        if (display == &harmonicScope)
+            well.printing = [this] (juce::Graphics& g) { harmonicScope.paintPrinting (g); };
+        wells.push_back (std::move (well));
+    }
     artwork.setWells (std::move (wells));
 }
 
@@ -319,6 +316,25 @@ void TessalAudioProcessorEditor::timerCallback()
     eqView.update (parameters.lowCut, parameters.highCut);
     stereoMeter.setPeaks (levels.outputL, levels.outputR);
     sessionControls.refresh();
+
+    slowDownWhileResting (parameters);
+}
+
+void TessalAudioProcessorEditor::slowDownWhileResting (const ParameterView& parameters)
+{
+    // Every refresh wakes the message thread. While nothing moves (the host stopped, the meters
+    // fallen, no setting changed for a second) a few a second are enough to notice the next change;
+    // a knob turned then brings the full rate back, the displays following it within one rest tick.
+    const double now = juce::Time::getMillisecondCounterHiRes();
+    if (!(parameters == lastParameters))
+    {
+        lastParameters = parameters;
+        lastChangeMs = now;
+    }
+    const bool resting = liveLevels.isResting() && now - lastChangeMs >= 1000.0;
+    const int interval = resting ? restingRefreshMs : liveRefreshMs;
+    if (getTimerInterval() != interval)
+        startTimer (interval);
 }
 
 void TessalAudioProcessorEditor::showCharacterCaptionFor (int typeIndex)

@@ -16,8 +16,10 @@
 #include "plugin/PluginProcessor.h"
 #include "style/SkeuomorphicLookAndFeel.h"
 
+#include <tuple>
+
 // The panel, laid out once at EditorLayout's design size (the shell scales it): knobs, switches,
-// displays, the preset bar and the faceplate. A 33 ms timer feeds the displays.
+// displays, the preset bar and the faceplate. A timer feeds the displays.
 class TessalAudioProcessorEditor : public ZoomableEditor::Content, public juce::Timer
 {
 public:
@@ -39,7 +41,28 @@ public:
 
 private:
     // What one refresh reads from the parameters.
-    struct ParameterView;
+    struct ParameterView
+    {
+        float type, preDelay, decay, size, damping, character, lowCut, highCut;
+        bool smartOn;
+        // The pre-delay in effect: with SMART on the wet cannot start before SMART's frame.
+        float effectivePreDelay;
+
+        bool operator== (const ParameterView& o) const noexcept
+        {
+            return std::tie (type, preDelay, decay, size, damping, character, lowCut, highCut, smartOn, effectivePreDelay)
+                   == std::tie (o.type,
+                                o.preDelay,
+                                o.decay,
+                                o.size,
+                                o.damping,
+                                o.character,
+                                o.lowCut,
+                                o.highCut,
+                                o.smartOn,
+                                o.effectivePreDelay);
+        }
+    };
     ParameterView readParameters() const;
 
     void addKnobs();
@@ -53,12 +76,16 @@ private:
     void refreshTailView (const ParameterView&, const LiveLevels::Levels&);
     void refreshSmartDisplays (bool smartOn);
     float frameMilliseconds() const;
+    void slowDownWhileResting (const ParameterView&);
     // The displays whose wells the faceplate carries, with their wells' corners.
     std::array<std::pair<juce::Component*, float>, 5> wellDisplays() noexcept;
 
+    // The refresh: 30 times a second while anything moves, 10 while everything rests.
+    static constexpr int liveRefreshMs = 33, restingRefreshMs = 100;
+
     TessalAudioProcessor& processor;
     SkeuomorphicLookAndFeel lookAndFeel;
-    EditorTooltipWindow tooltipWindow{ *this, lookAndFeel, 500 };
+    HoverTooltips tooltips{ *this, lookAndFeel, 500 };
     PanelArtwork artwork;
     PresetBar presetBar;
     juce::ComboBox zoomBox;
@@ -68,6 +95,9 @@ private:
     int lastType = -1;
     // What the pre-delay knob's text was last worked out for.
     float shownEffectivePreDelay = -1.0f, shownPreDelay = -1.0f;
+    // The settings the displays last changed for, and when (for the refresh rate).
+    ParameterView lastParameters{};
+    double lastChangeMs = 0.0;
     TypeSelector typeSelector;
     std::unique_ptr<TessalKnob> decayKnob, sizeKnob, preDelayKnob, characterKnob, dampingKnob, modulationKnob, widthKnob,
         strengthKnob, duckKnob, lowCutKnob, highCutKnob, mixKnob, outputKnob;

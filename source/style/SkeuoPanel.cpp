@@ -109,9 +109,11 @@ void paintRecessedWell (juce::Graphics& g, juce::Rectangle<float> bounds, float 
         }
 }
 
+bool printedBehind (const juce::Component& display) { return static_cast<bool> (display.getProperties()["wellBehind"]); }
+
 void paintDisplayWell (juce::Graphics& g, const juce::Component& display, float cornerSize)
 {
-    if (!static_cast<bool> (display.getProperties()["wellBehind"]))
+    if (!printedBehind (display))
         paintRecessedWell (g, display.getLocalBounds().toFloat(), cornerSize);
 }
 
@@ -154,9 +156,9 @@ void paintLED (juce::Graphics& g, juce::Point<float> centre, float r, juce::Colo
 
     if (lvl > 0.02f)
     {
-        g.setGradientFill (
-            juce::ColourGradient (colour.withAlpha (0.45f * lvl), cx, cy, colour.withAlpha (0.0f), cx + 3.2f * r, cy, true));
-        fillCircle (g, centre, 3.2f * r);
+        g.setGradientFill (juce::ColourGradient (
+            colour.withAlpha (0.45f * lvl), cx, cy, colour.withAlpha (0.0f), cx + ledHaloRadius (r), cy, true));
+        fillCircle (g, centre, ledHaloRadius (r));
     }
 
     const juce::Colour dark (0xFF22252E);

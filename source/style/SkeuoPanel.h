@@ -12,8 +12,10 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<float> bounds, float outline
 
 // The dark window every display sits in: inner shadow, rim and a faint grid.
 void paintRecessedWell (juce::Graphics& g, juce::Rectangle<float> bounds, float cornerSize);
-// A display's well over its whole bounds, unless the panel behind it already shows it there: the
-// editor sets the display's "wellBehind" property when its faceplate image carries the well.
+// True when the panel behind a display already shows its well (and whatever else of it stands
+// still): the editor sets the display's "wellBehind" property when its faceplate image carries them.
+bool printedBehind (const juce::Component& display);
+// A display's well over its whole bounds, unless the panel behind it already shows it there.
 void paintDisplayWell (juce::Graphics& g, const juce::Component& display, float cornerSize);
 
 // A slotted screw head; each index has its own fixed slot angle.
@@ -21,6 +23,8 @@ void paintScrew (juce::Graphics& g, juce::Point<float> centre, float radius, int
 
 // A round lamp: level 0 dark, 1 fully lit (levels are clamped to 0..1).
 void paintLED (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Colour colour, float level);
+// How far a lit lamp's glow reaches from its centre.
+constexpr float ledHaloRadius (float radius) noexcept { return 3.2f * radius; }
 
 // Renders text as if sprayed with paint (halo, overspray, grain, drips) into a new image of
 // width x height scaled by scale; the same inputs always give the same picture. dripPositions,
