@@ -329,6 +329,32 @@ TEST (Displays, HarmonicScopePartialsAndVeil)
     EXPECT_EQ (pixelsLike (on, Theme::textDim, plotCentre, 30), 0);
 }
 
+TEST (Displays, HarmonicScopeDrawsEverySecondAnalysisAndTheLast)
+{
+    // Every analysis moves the curves (the hold falls 2.5 dB per analysis, drawn or not); the plot
+    // is repainted for the first, then every second one, and for one left undrawn when none follows.
+    HarmonicScope scope;
+    scope.setSize (404, 234);
+    SmartHarmonicFilter::Snapshot snapshot;
+    snapshot.tailDb.fill (-20.0f);
+    const auto next = [&] (float tailDb)
+    {
+        snapshot.tailDb.fill (tailDb);
+        ++snapshot.serial;
+        return scope.update (snapshot, true);
+    };
+    EXPECT_TRUE (next (-20.0f));
+    EXPECT_FALSE (next (-90.0f));
+    EXPECT_EQ (scope.tailHoldDb[5], -22.5f); // moved, though not drawn
+    EXPECT_TRUE (next (-90.0f));
+    EXPECT_EQ (scope.tailHoldDb[5], -25.0f);
+    EXPECT_FALSE (next (-90.0f));
+    EXPECT_TRUE (scope.update (snapshot, true)); // no new analysis: the one left undrawn is drawn
+    EXPECT_FALSE (scope.update (snapshot, true)); // and then nothing
+    EXPECT_TRUE (scope.update (snapshot, false)); // the veil at once
+    EXPECT_FALSE (scope.update (snapshot, false));
+}
+
 TEST (Displays, HarmonicScopeBeforeTheFirstAnalysisIsEmpty)
 {
     // The engine's record before any hop has serial 0 and every level at 0 dB, which would fill

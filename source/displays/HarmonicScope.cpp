@@ -21,15 +21,16 @@ float HarmonicScope::xOfFrequency (float hz) const noexcept
     return 10.0f + pw * std::log (hz / 50.0f) / 5.480639f;
 }
 
-void HarmonicScope::update (const SmartHarmonicFilter::Snapshot& snapshot, bool smartSwitchedOn)
+bool HarmonicScope::update (const SmartHarmonicFilter::Snapshot& snapshot, bool smartSwitchedOn)
 {
     const bool veilChanged = smartSwitchedOn != smartOn;
     smartOn = smartSwitchedOn;
     if (snapshot.serial == shown.serial)
     {
-        if (veilChanged)
-            repaint();
-        return;
+        if (!veilChanged && undrawnFrames == 0)
+            return false;
+        repaintPlot();
+        return true;
     }
     const bool firstFrame = !hasFrame();
     shown = snapshot;
@@ -38,7 +39,19 @@ void HarmonicScope::update (const SmartHarmonicFilter::Snapshot& snapshot, bool 
         tailHoldDb[b] = firstFrame ? shown.tailDb[b] : std::max (tailHoldDb[b] - 2.5f, shown.tailDb[b]);
         cutSmoothDb[b] = firstFrame ? shown.cutDb[b] : cutSmoothDb[b] + (shown.cutDb[b] - cutSmoothDb[b]) * 0.5f;
     }
-    repaint();
+    // The curves follow every analysis, and are drawn for every second one (and for the last, at
+    // the next refresh when no new one came): 15 pictures a second show the motion, at half the
+    // drawing.
+    if (!veilChanged && !firstFrame && ++undrawnFrames < analysesPerPicture)
+        return false;
+    repaintPlot();
+    return true;
+}
+
+void HarmonicScope::repaintPlot()
+{
+    undrawnFrames = 0;
+    repaint (plotArea().expanded (3.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
 }
 
 void HarmonicScope::paint (juce::Graphics& g)

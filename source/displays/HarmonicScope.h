@@ -20,8 +20,9 @@ public:
 
     // One refresh: a snapshot with a new serial moves the curves (the tail as a peak hold falling
     // 2.5 dB per snapshot, the cut smoothed; the first one is taken as it is), and the SMART
-    // switch sets the veil. Repaints only when either changed.
-    void update (const SmartHarmonicFilter::Snapshot& snapshot, bool smartSwitchedOn);
+    // switch sets the veil. Repaints the plot for every second new snapshot, for a change of the
+    // veil, and for a snapshot left undrawn when no new one follows; returns whether it did.
+    bool update (const SmartHarmonicFilter::Snapshot& snapshot, bool smartSwitchedOn);
 
     // False until the audio thread has published its first analysis: the plot stays empty.
     bool hasFrame() const noexcept { return shown.serial != 0; }
@@ -41,4 +42,8 @@ private:
     static float yOfLevel (float levelDb, float plotHeight) noexcept;
     void paintAnalysis (juce::Graphics&, float plotWidth, float plotHeight) const;
     void paintLegend (juce::Graphics&) const;
+    void repaintPlot();
+
+    static constexpr int analysesPerPicture = 2;
+    int undrawnFrames = 0; // snapshots taken since the plot was last repainted
 };

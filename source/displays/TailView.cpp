@@ -77,6 +77,10 @@ void TailView::paint (juce::Graphics& g)
     const auto yOf = [&] (float level) { return 24.0f + ph * juce::jlimit (0.0f, 1.0f, level / -66.0f); };
 
     SkeuoPanel::paintDisplayWell (g, *this, wellCorner);
+    // Nothing but the wet meter reaches past the plot's right edge (the curve's stroke by less than
+    // a pixel): a repaint of the meter alone draws only the meter.
+    if (g.getClipBounds().getX() >= (int) std::ceil (10.0f + pw + 2.0f))
+        return paintWetMeter (g, ph);
 
     if (pw > 0.0f)
     {
@@ -217,6 +221,12 @@ void TailView::paint (juce::Graphics& g)
     g.setColour (Theme::accent);
     g.drawText (rt60Text(), juce::Rectangle<float> (w - 118.0f, 5.0f, 108.0f, 14.0f), juce::Justification::centredRight, false);
 
+    paintWetMeter (g, ph);
+}
+
+void TailView::paintWetMeter (juce::Graphics& g, float ph) const
+{
+    const float bottom = 24.0f + ph;
     const auto meter = wetMeterBounds();
     g.setColour (Theme::background);
     g.fillRoundedRectangle (meter, 2.0f);

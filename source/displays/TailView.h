@@ -49,6 +49,7 @@ public:
 private:
     // The wet level's meter at the plot's right edge.
     juce::Rectangle<float> wetMeterBounds() const;
+    void paintWetMeter (juce::Graphics&, float plotHeight) const;
 
     Shown shown;
 };

@@ -397,7 +397,9 @@ void TessalAudioProcessorEditor::refreshTailView (const ParameterView& parameter
 
 void TessalAudioProcessorEditor::refreshSmartDisplays (bool smartOn)
 {
-    harmonicScope.update (processor.engine.getSmart().getPublished().copy(), smartOn);
+    // The readout and the lamp show the analysis the scope draws, and change with its pictures.
+    if (!harmonicScope.update (processor.engine.getSmart().getPublished().copy(), smartOn))
+        return;
     const auto& snapshot = harmonicScope.shown;
     noteReadout.update (snapshot, smartOn);
     smartSwitch.setGlow (juce::jlimit (0.0f, 1.0f, snapshot.reductionDb / -6.0f));
