@@ -29,7 +29,7 @@ bool HarmonicScope::update (const SmartHarmonicFilter::Snapshot& snapshot, bool 
     {
         if (!veilChanged && undrawnFrames == 0)
             return false;
-        repaintPlot();
+        repaintPlot (veilChanged);
         return true;
     }
     const bool firstFrame = !hasFrame();
@@ -39,19 +39,41 @@ bool HarmonicScope::update (const SmartHarmonicFilter::Snapshot& snapshot, bool 
         tailHoldDb[b] = firstFrame ? shown.tailDb[b] : std::max (tailHoldDb[b] - 2.5f, shown.tailDb[b]);
         cutSmoothDb[b] = firstFrame ? shown.cutDb[b] : cutSmoothDb[b] + (shown.cutDb[b] - cutSmoothDb[b]) * 0.5f;
     }
+    unpaintedTop = std::min (unpaintedTop, analysisTop());
     // The curves follow every analysis, and are drawn for every second one (and for the last, at
     // the next refresh when no new one came): 15 pictures a second show the motion, at half the
     // drawing.
     if (!veilChanged && !firstFrame && ++undrawnFrames < analysesPerPicture)
         return false;
-    repaintPlot();
+    repaintPlot (veilChanged);
     return true;
 }
 
-void HarmonicScope::repaintPlot()
+float HarmonicScope::analysisTop() const noexcept
 {
+    const auto plot = plotArea();
+    const float ph = plot.getHeight();
+    if (!hasFrame())
+        return plot.getBottom();
+    if (shown.noteHeld && shown.noteHz > 50.0f)
+        return plot.getY(); // the note's marker hangs from the plot's top
+    float top = plot.getBottom();
+    for (size_t b = 0; b < tailHoldDb.size(); ++b)
+        top = std::min ({ top, yOfLevel (tailHoldDb[b], ph), yOfLevel (tailHoldDb[b] + cutSmoothDb[b], ph) });
+    for (int j = 0; j < shown.numPartials; ++j)
+        top = std::min (top, plot.getBottom() - (0.1f + 0.28f * juce::jlimit (0.0f, 1.0f, shown.partialWeight[(size_t) j])) * ph - 2.0f);
+    return top;
+}
+
+void HarmonicScope::repaintPlot (bool wholePlot)
+{
+    // Above the highest point of every analysis that may be on the screen and of the one to come
+    // there is only the bare plot: the repaint starts there (the line's width and smoothing above).
+    const auto plot = plotArea().expanded (3.0f);
+    const float top = wholePlot ? plot.getY() : std::max (plot.getY(), unpaintedTop - 3.0f);
+    repaint (plot.withTop (top).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
     undrawnFrames = 0;
-    repaint (plotArea().expanded (3.0f).getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    unpaintedTop = analysisTop();
 }
 
 void HarmonicScope::paint (juce::Graphics& g)

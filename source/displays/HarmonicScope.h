@@ -42,8 +42,12 @@ private:
     static float yOfLevel (float levelDb, float plotHeight) noexcept;
     void paintAnalysis (juce::Graphics&, float plotWidth, float plotHeight) const;
     void paintLegend (juce::Graphics&) const;
-    void repaintPlot();
+    // The highest y that the analysis shown reaches in the plot.
+    float analysisTop() const noexcept;
+    void repaintPlot (bool wholePlot);
 
     static constexpr int analysesPerPicture = 2;
     int undrawnFrames = 0; // snapshots taken since the plot was last repainted
+    // The highest y reached by the analysis last repainted for and by every one taken since.
+    float unpaintedTop = 0.0f;
 };

@@ -84,11 +84,23 @@ void SmartSwitch::paintButton (juce::Graphics& g, bool highlighted, bool down)
 //==============================================================================
 void StereoMeter::setPeaks (float left, float right)
 {
-    const bool changed = litSegments (left) != litSegments (peakL) || litSegments (right) != litSegments (peakR);
+    const int litBefore[] = { litSegments (peakL), litSegments (peakR) }, litNow[] = { litSegments (left), litSegments (right) };
     peakL = left;
     peakR = right;
-    if (changed)
-        repaint();
+    // Only the segments that lit or went dark.
+    for (int channel = 0; channel < 2; ++channel)
+        if (litBefore[channel] != litNow[channel])
+        {
+            const int lowest = std::min (litBefore[channel], litNow[channel]) + 1, highest = std::max (litBefore[channel], litNow[channel]);
+            repaint (segment (channel, lowest).getUnion (segment (channel, highest)).expanded (1.0f).getSmallestIntegerContainer());
+        }
+}
+
+juce::Rectangle<float> StereoMeter::segment (int channel, int index) const noexcept
+{
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float barWidth = (w - 9.0f) / 2.0f, pitch = (h - 6.0f) / 20.0f;
+    return { channel == 0 ? 3.0f : barWidth + 6.0f, h - 3.0f - (float) index * pitch + 1.0f, barWidth, pitch - 2.0f };
 }
 
 int StereoMeter::litSegments (float peak) noexcept
@@ -103,20 +115,17 @@ int StereoMeter::litSegments (float peak) noexcept
 
 void StereoMeter::paint (juce::Graphics& g)
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
     SkeuoPanel::paintDisplayWell (g, *this, wellCorner);
-    const float barWidth = (w - 9.0f) / 2.0f, pitch = (h - 6.0f) / 20.0f;
     const float peaks[] = { peakL, peakR };
     for (int channel = 0; channel < 2; ++channel)
     {
-        const float x = channel == 0 ? 3.0f : barWidth + 6.0f;
         const float level = peaks[channel] > 0.000001f ? 20.0f * std::log10 (peaks[channel]) : -120.0f;
         for (int i = 1; i <= 20; ++i)
         {
             const float threshold = -57.0f + 3.0f * (float) (i - 1);
             const auto colour = threshold >= -3.0f ? Theme::meterHot : threshold >= -15.0f ? Theme::meterWarm : Theme::meterGood;
             g.setColour (level >= threshold ? colour : colour.withAlpha ((juce::uint8) 0x1F));
-            g.fillRoundedRectangle (x, h - 3.0f - (float) i * pitch + 1.0f, barWidth, pitch - 2.0f, 1.0f);
+            g.fillRoundedRectangle (segment (channel, i), 1.0f);
         }
     }
 }

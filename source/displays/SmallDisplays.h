@@ -33,11 +33,13 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    // New linear peaks; repaints only when a segment lights or goes dark.
+    // New linear peaks; repaints only the segments that light or go dark.
     void setPeaks (float left, float right);
 
     // How many segments light for a linear peak.
     static int litSegments (float peak) noexcept;
+    // Segment index (1 at the bottom .. 20) of a channel (0 left, 1 right).
+    juce::Rectangle<float> segment (int channel, int index) const noexcept;
 
     float peakL = 0.0f, peakR = 0.0f;
 };
