@@ -349,10 +349,54 @@ TEST (Displays, HarmonicScopeDrawsEverySecondAnalysisAndTheLast)
     EXPECT_TRUE (next (-90.0f));
     EXPECT_EQ (scope.tailHoldDb[5], -25.0f);
     EXPECT_FALSE (next (-90.0f));
-    EXPECT_TRUE (scope.update (snapshot, true)); // no new analysis: the one left undrawn is drawn
+    EXPECT_TRUE (scope.update (snapshot, true));  // no new analysis: the one left undrawn is drawn
     EXPECT_FALSE (scope.update (snapshot, true)); // and then nothing
     EXPECT_TRUE (scope.update (snapshot, false)); // the veil at once
     EXPECT_FALSE (scope.update (snapshot, false));
+}
+
+TEST (Displays, HarmonicScopeRepaintsFromTheHighestAnalysisDown)
+{
+    // Between the pictures of two analyses no pixel changes above the higher of their tops (less
+    // 3 pixels for the line): the plot's repaint may start there.
+    HarmonicScope scope;
+    scope.setSize (404, 234);
+    SmartHarmonicFilter::Snapshot snapshot;
+    juce::Random random (17);
+    auto before = snapshotOf (scope, 404, 234);
+    float topBefore = scope.analysisTop();
+    for (int step = 0; step < 12; ++step)
+    {
+        for (size_t b = 0; b < snapshot.tailDb.size(); ++b)
+        {
+            snapshot.tailDb[b] = -95.0f + 60.0f * random.nextFloat() * (step % 3 == 0 ? 1.4f : 0.5f);
+            snapshot.cutDb[b] = -12.0f * random.nextFloat();
+        }
+        snapshot.numPartials = step % 4;
+        for (int j = 0; j < snapshot.numPartials; ++j)
+        {
+            snapshot.partialHz[(size_t) j] = 100.0f + 2000.0f * random.nextFloat();
+            snapshot.partialWeight[(size_t) j] = random.nextFloat();
+        }
+        snapshot.noteHeld = step % 5 == 4;
+        snapshot.noteHz = 220.0f;
+        ++snapshot.serial;
+        scope.update (snapshot, true);
+        const auto after = snapshotOf (scope, 404, 234);
+        const float top = scope.analysisTop();
+        int firstChangedRow = 234;
+        for (int y = 0; y < 234 && firstChangedRow == 234; ++y)
+            for (int x = 0; x < 404; ++x)
+                if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                {
+                    firstChangedRow = y;
+                    break;
+                }
+        EXPECT_GE ((float) firstChangedRow, std::min (topBefore, top) - 3.0f) << "step " << step;
+        EXPECT_LT (firstChangedRow, 234) << "step " << step << ": nothing moved";
+        before = after;
+        topBefore = top;
+    }
 }
 
 TEST (Displays, HarmonicScopeBeforeTheFirstAnalysisIsEmpty)

@@ -321,6 +321,53 @@ TEST_F (EditorFixture, DisplaysAreFedOnlyWhileAnEditorIsOpen)
     EXPECT_EQ (serial(), published) << "published after the editor closed";
 }
 
+TEST_F (EditorFixture, RefreshSlowsDownOnlyWhileEverythingRests)
+{
+    processor->prepareToPlay (48000.0, 512);
+    auto& e = open();
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    block.clear();
+    block.setSample (0, 0, 0.9f);
+    block.setSample (1, 0, 0.9f);
+    processor->processBlock (block, midi);
+
+    // Ticks as the timer would give them, until the refresh slows down.
+    const auto tickUntilResting = [&e] (double timeoutMs)
+    {
+        const double start = juce::Time::getMillisecondCounterHiRes();
+        while (juce::Time::getMillisecondCounterHiRes() - start < timeoutMs)
+        {
+            e.timerCallback();
+            if (e.getTimerInterval() > 33)
+                return juce::Time::getMillisecondCounterHiRes() - start;
+            juce::Thread::sleep (30);
+        }
+        return -1.0;
+    };
+    e.timerCallback();
+    EXPECT_EQ (e.getTimerInterval(), 33);
+    // The host stopped after a loud block: the meters fall first (about two seconds), then it slows.
+    const double restedAfterMs = tickUntilResting (8000.0);
+    ASSERT_GT (restedAfterMs, 0.0) << "the refresh never slowed down";
+    EXPECT_GT (restedAfterMs, 1000.0);
+    EXPECT_EQ (e.getTimerInterval(), 100);
+
+    // A setting moved (a knob, automation, a preset): the full rate at the next tick...
+    set (*processor, "decay", 7.0f);
+    e.timerCallback();
+    EXPECT_EQ (e.getTimerInterval(), 33);
+    // ...and slow again a second after it stopped moving.
+    const double restedAgainAfterMs = tickUntilResting (3000.0);
+    EXPECT_GE (restedAgainAfterMs, 950.0);
+
+    // A block from the host: the full rate at once.
+    block.clear();
+    processor->processBlock (block, midi);
+    e.timerCallback();
+    EXPECT_EQ (e.getTimerInterval(), 33);
+}
+
 TEST_F (EditorFixture, RefreshFollowsTheParameters)
 {
     processor->prepareToPlay (48000.0, 512);

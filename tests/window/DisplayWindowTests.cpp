@@ -159,6 +159,17 @@ TEST_F (LiveDisplays, TooltipsAreReadableAtEveryZoom)
     }
 }
 
+TEST_F (LiveDisplays, TooltipsComeBackAfterTheMouseLeftTheWindow)
+{
+    // The tooltip window lives only while the mouse is over the panel: gone and back, it works.
+    for (int visit = 0; visit < 2; ++visit)
+    {
+        moveOffTheWindow();
+        waitUntil ([] { return false; }, 300);
+        EXPECT_TRUE (tooltipAt (map->bounds ("preset").getCentre()).isValid()) << "visit " << visit;
+    }
+}
+
 TEST_F (LiveDisplays, CharacterValueBoxShowsTheTypesTooltip)
 {
     for (const int type : { 0, 2, 1 })

@@ -213,6 +213,17 @@ void WindowFixture::moveAway()
     EXPECT_TRUE (waitUntil ([&] { return popups().empty(); })) << "a menu or tooltip stayed up";
 }
 
+void WindowFixture::moveOffTheWindow()
+{
+    const auto window = hostWindow().bounds.expanded (4);
+    const auto screenArea = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->totalArea.reduced (5);
+    for (const auto corner :
+         { screenArea.getBottomRight(), screenArea.getBottomLeft(), screenArea.getTopRight(), screenArea.getTopLeft() })
+        if (!window.contains (corner))
+            return UserInput::moveTo (corner);
+    FAIL() << "the window covers every corner of the screen: " << window.toString();
+}
+
 void WindowFixture::chooseFromMenu (const juce::String& componentID, const juce::String& keys)
 {
     moveAway();

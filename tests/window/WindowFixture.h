@@ -40,6 +40,9 @@ public:
     // Moves the pointer onto bare faceplate, where nothing has a tooltip, and waits until no menu
     // or tooltip is up.
     void moveAway();
+    // Moves the pointer off the plug-in's window altogether (into a corner of the screen it leaves
+    // free), as when one works elsewhere in the session.
+    void moveOffTheWindow();
     // Waits until no dialog is left on the screen; fails the test, naming them, when some stay.
     bool waitForNoDialogs();
     // Clicks a button of a dialog on the screen: where the same dialog, built by the same code off

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
 #include <cstdlib>
@@ -37,8 +37,28 @@ private:
 };
 } // namespace
 
+// A plain window of the given size on the current display, which paints once and then rests, until
+// the process is killed: what any JUCE window costs on this display, the reference the editor's
+// cost at rest is measured against.
+int runPlainWindow (int width, int height)
+{
+    XSetErrorHandler (ignoreXError);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    juce::DocumentWindow window ("plain window", juce::Colours::darkgrey, 0, false);
+    window.setUsingNativeTitleBar (false);
+    window.setTitleBarHeight (0);
+    window.setSize (width, height);
+    window.setTopLeftPosition (0, 0);
+    window.addToDesktop();
+    window.setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoop();
+    return 0;
+}
+
 int main (int argc, char** argv)
 {
+    if (argc == 4 && juce::String (argv[1]) == "--plain-window")
+        return runPlainWindow (juce::String (argv[2]).getIntValue(), juce::String (argv[3]).getIntValue());
     testing::InitGoogleTest (&argc, argv);
     const VirtualDisplay display (2560, 1600); // before JUCE opens its connection
     const PrivatePath path;
