@@ -61,7 +61,8 @@ float HarmonicScope::analysisTop() const noexcept
     for (size_t b = 0; b < tailHoldDb.size(); ++b)
         top = std::min ({ top, yOfLevel (tailHoldDb[b], ph), yOfLevel (tailHoldDb[b] + cutSmoothDb[b], ph) });
     for (int j = 0; j < shown.numPartials; ++j)
-        top = std::min (top, plot.getBottom() - (0.1f + 0.28f * juce::jlimit (0.0f, 1.0f, shown.partialWeight[(size_t) j])) * ph - 2.0f);
+        top = std::min (
+            top, plot.getBottom() - (0.1f + 0.28f * juce::jlimit (0.0f, 1.0f, shown.partialWeight[(size_t) j])) * ph - 2.0f);
     return top;
 }
 

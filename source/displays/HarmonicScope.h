@@ -31,6 +31,9 @@ public:
     juce::Rectangle<float> plotArea() const noexcept;
     // x of a frequency in the plot (50 Hz .. 12 kHz across the width).
     float xOfFrequency (float hz) const noexcept;
+    // The highest y that the analysis shown reaches in the plot (its bottom before the first):
+    // above it, less the line's width, the plot is bare, so a new picture repaints from there.
+    float analysisTop() const noexcept;
 
     SmartHarmonicFilter::Snapshot shown;
     bool smartOn = true; // the SMART parameter, not the snapshot's: the veil follows the switch at once
@@ -42,8 +45,6 @@ private:
     static float yOfLevel (float levelDb, float plotHeight) noexcept;
     void paintAnalysis (juce::Graphics&, float plotWidth, float plotHeight) const;
     void paintLegend (juce::Graphics&) const;
-    // The highest y that the analysis shown reaches in the plot.
-    float analysisTop() const noexcept;
     void repaintPlot (bool wholePlot);
 
     static constexpr int analysesPerPicture = 2;

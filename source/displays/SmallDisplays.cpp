@@ -91,8 +91,10 @@ void StereoMeter::setPeaks (float left, float right)
     for (int channel = 0; channel < 2; ++channel)
         if (litBefore[channel] != litNow[channel])
         {
-            const int lowest = std::min (litBefore[channel], litNow[channel]) + 1, highest = std::max (litBefore[channel], litNow[channel]);
-            repaint (segment (channel, lowest).getUnion (segment (channel, highest)).expanded (1.0f).getSmallestIntegerContainer());
+            const int lowest = std::min (litBefore[channel], litNow[channel]) + 1,
+                      highest = std::max (litBefore[channel], litNow[channel]);
+            repaint (
+                segment (channel, lowest).getUnion (segment (channel, highest)).expanded (1.0f).getSmallestIntegerContainer());
         }
 }
 
