@@ -162,6 +162,8 @@ TEST_F (LiveDisplays, TooltipsAreReadableAtEveryZoom)
 TEST_F (LiveDisplays, TooltipsComeBackAfterTheMouseLeftTheWindow)
 {
     // The tooltip window lives only while the mouse is over the panel: gone and back, it works.
+    // (Tips show only while the plug-in's window is active: a click on bare faceplate makes it so.)
+    UserInput::click (onScreen (bareFaceplate));
     for (int visit = 0; visit < 2; ++visit)
     {
         moveOffTheWindow();

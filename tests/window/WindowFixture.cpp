@@ -208,8 +208,7 @@ bool WindowFixture::waitForWindowWidth (int width)
 
 void WindowFixture::moveAway()
 {
-    // Between the ALGORITHM and SMART sections.
-    UserInput::moveTo (onScreen (juce::Point<int> (265, 365)));
+    UserInput::moveTo (onScreen (bareFaceplate));
     EXPECT_TRUE (waitUntil ([&] { return popups().empty(); })) << "a menu or tooltip stayed up";
 }
 

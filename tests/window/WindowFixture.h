@@ -40,6 +40,8 @@ public:
     // Moves the pointer onto bare faceplate, where nothing has a tooltip, and waits until no menu
     // or tooltip is up.
     void moveAway();
+    // Bare faceplate between the ALGORITHM and SMART sections (design coordinates).
+    static constexpr juce::Point<int> bareFaceplate{ 265, 365 };
     // Moves the pointer off the plug-in's window altogether (into a corner of the screen it leaves
     // free), as when one works elsewhere in the session.
     void moveOffTheWindow();
