@@ -6,23 +6,10 @@ namespace
 {
 void xdotool (juce::StringArray arguments)
 {
-    // On a loaded machine xdotool now and then fails to reach the server. A move is tried once
-    // more (moving the pointer twice to the same place changes nothing); a click or a key is not.
-    const int attempts = arguments[0] == "mousemove" ? 2 : 1;
     arguments.insert (0, "xdotool");
-    juce::String errors;
-    for (int attempt = 0; attempt < attempts; ++attempt)
-    {
-        juce::ChildProcess process;
-        if (process.start (arguments, juce::ChildProcess::wantStdErr))
-        {
-            errors = process.readAllProcessOutput().trim();
-            if (process.waitForProcessToFinish (10000) && process.getExitCode() == 0)
-                return;
-        }
-        juce::Thread::sleep (100);
-    }
-    throw std::runtime_error (("xdotool failed: " + arguments.joinIntoString (" ") + " (" + errors + ")").toStdString());
+    juce::ChildProcess process;
+    if (!process.start (arguments, 0) || !process.waitForProcessToFinish (10000) || process.getExitCode() != 0)
+        throw std::runtime_error (("xdotool failed: " + arguments.joinIntoString (" ")).toStdString());
 }
 
 // The events reach the server in order, so a move needs no wait before the click that follows
