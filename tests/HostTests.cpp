@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Loads the freshly built bundles the way VST3 and LV2 hosts do and checks what a host sees.
+// Loads the freshly built bundles the way VST3 and LV2 hosts do and checks what a host sees. The
+// Windows build's host (built with JUCE's VST3 hosting alone) runs the VST3 half under wine.
 namespace
 {
 constexpr auto lv2Uri = "https://corvane.audio/plugins/tessal";
+constexpr int processBlockSize = 512;
 
 struct HostFixture : testing::TestWithParam<const char*>
 {
@@ -18,11 +20,12 @@ struct HostFixture : testing::TestWithParam<const char*>
     {
         if (juce::String (GetParam()) == "VST3")
         {
-            const juce::File bundle (TESSAL_VST3_BUNDLE);
-            ASSERT_TRUE (bundle.isDirectory()) << bundle.getFullPathName();
+            const juce::File bundle (TESSAL_VST3_BUNDLE); // on Windows, JUCE 7 opens the module inside
+            ASSERT_TRUE (bundle.exists()) << bundle.getFullPathName();
             format = std::make_unique<juce::VST3PluginFormat>();
             format->findAllTypesForFile (types, bundle.getFullPathName());
         }
+#if JUCE_PLUGINHOST_LV2
         else
         {
             const juce::File bundle (TESSAL_LV2_BUNDLE);
@@ -39,10 +42,17 @@ struct HostFixture : testing::TestWithParam<const char*>
             ASSERT_EQ (known, juce::StringArray (lv2Uri)) << "the LV2 host sees more than the built bundle";
             format->findAllTypesForFile (types, lv2Uri);
         }
+#endif
         ASSERT_EQ (types.size(), 1);
+        instance = makeInstance();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> makeInstance()
+    {
         juce::String error;
-        instance = format->createInstanceFromDescription (*types[0], 44100.0, 512, error);
-        ASSERT_NE (instance, nullptr) << error;
+        auto made = format->createInstanceFromDescription (*types[0], 44100.0, processBlockSize, error);
+        EXPECT_NE (made, nullptr) << error;
+        return made;
     }
 
     // LV2 carries plain values only: a host shows numbers, not the plug-in's texts, and the
@@ -54,12 +64,46 @@ struct HostFixture : testing::TestWithParam<const char*>
     // and restored values come back to the host, in a run.
     void runOneBlock()
     {
-        instance->prepareToPlay (44100.0, 512);
-        juce::AudioBuffer<float> buffer (2, 512);
+        instance->prepareToPlay (44100.0, processBlockSize);
+        juce::AudioBuffer<float> buffer (2, processBlockSize);
         buffer.clear();
         juce::MidiBuffer midi;
         instance->processBlock (buffer, midi);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    // A tenth of a second of noise and what follows it, 1.5 s in all, played through a plug-in
+    // block by block from a fresh start.
+    static juce::AudioBuffer<float> renderBurst (juce::AudioPluginInstance& plugin)
+    {
+        constexpr double rate = 44100.0;
+        const int length = static_cast<int> (1.5 * rate);
+        juce::AudioBuffer<float> audio (2, length);
+        audio.clear();
+        juce::Random random (7);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < static_cast<int> (0.1 * rate); ++i)
+                audio.setSample (ch, i, random.nextFloat() - 0.5f);
+        plugin.setPlayConfigDetails (2, 2, rate, processBlockSize);
+        plugin.prepareToPlay (rate, processBlockSize);
+        juce::MidiBuffer midi;
+        for (int offset = 0; offset < length; offset += processBlockSize)
+        {
+            juce::AudioBuffer<float> block (
+                audio.getArrayOfWritePointers(), 2, offset, std::min (processBlockSize, length - offset));
+            plugin.processBlock (block, midi);
+        }
+        plugin.releaseResources();
+        return audio;
+    }
+
+    static float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float largest = 0.0f;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+        return largest;
     }
 
     juce::AudioProcessorParameter* paramNamed (const juce::String& name)
@@ -193,6 +237,31 @@ TEST_P (HostFixture, StateSavedAndRestoredThroughTheHost)
     EXPECT_EQ (mix->getCurrentValueAsText(), text ("80%", "0.8"));
 }
 
+TEST_P (HostFixture, StateRestoredInAnotherInstanceSoundsTheSame)
+{
+    auto* type = paramNamed ("Type");
+    auto* decay = paramNamed ("Decay");
+    auto* mix = paramNamed ("Dry/Wet");
+    ASSERT_TRUE (type != nullptr && decay != nullptr && mix != nullptr);
+    type->setValue (type->getValueForText ("Room"));
+    decay->setValue (decay->getValueForText (text ("7.5 s", "7.5")));
+    mix->setValue (mix->getValueForText (text ("80%", "0.8")));
+    const auto original = renderBurst (*instance); // the settings reach the plug-in with the audio
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+
+    auto restored = makeInstance();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    const auto fromState = renderBurst (*restored);
+    auto fresh = makeInstance();
+    ASSERT_NE (fresh, nullptr);
+    const auto withDefaults = renderBurst (*fresh);
+
+    EXPECT_LT (largestDifference (original, fromState), 1.0e-6f);
+    EXPECT_GT (largestDifference (original, withDefaults), 0.05f); // the settings are audible
+}
+
 TEST_P (HostFixture, EditorOpensWithThePanelsProportions)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
@@ -225,16 +294,17 @@ TEST_P (HostFixture, AudioPassesThroughAProcessCall)
     juce::MidiBuffer midi;
     instance->processBlock (buffer, midi);
 
-    float maxError = 0.0f;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            maxError = std::max (maxError, std::abs (buffer.getSample (ch, i) - input.getSample (ch, i)));
-    EXPECT_LT (maxError, 1.0e-5f);
+    EXPECT_LT (largestDifference (buffer, input), 1.0e-5f);
     EXPECT_GT (buffer.getMagnitude (0, blockSize), 0.4f);
     instance->releaseResources();
 }
 
+#if JUCE_PLUGINHOST_LV2
+const auto hostedFormats = testing::Values ("VST3", "LV2");
+#else
+const auto hostedFormats = testing::Values ("VST3");
+#endif
 INSTANTIATE_TEST_SUITE_P (Formats,
                           HostFixture,
-                          testing::Values ("VST3", "LV2"),
+                          hostedFormats,
                           [] (const testing::TestParamInfo<const char*>& format) { return std::string (format.param); });
