@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The Windows build's checks, under wine: builds the Windows bundle, tools and installer
+# (build-windows.sh, with the JUCE checkout given as argument, if any), the Linux tools that the
+# Windows renders and editor picture are compared with (in the Release build, build/), the Windows
+# test host, and pluginval when TESSAL_PLUGINVAL_DIR names a checkout of it (v1.0.3 builds against
+# JUCE 7.0.5); then runs them all with CTest, on a virtual X display where there is none.
+source "$(dirname "$0")/common.sh"
+
+install_missing_packages wine64
+windows_build="${TESSAL_WINDOWS_BUILD_DIR:-$TESSAL_ROOT/build-windows}"
+
+bash "$TESSAL_ROOT/scripts/fetch-fonts.sh"
+cmake -S "$TESSAL_ROOT" -B "$TESSAL_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake --build "$TESSAL_BUILD_DIR" --target tessal-render tessal-snapshot -j"$(nproc)"
+
+TESSAL_LINUX_BUILD_DIR="$TESSAL_BUILD_DIR" bash "$TESSAL_ROOT/scripts/build-windows.sh" "$@"
+targets=(tessal_windows_host_tests tessal-snapshot tessal_benchmarks)
+if [ -n "${TESSAL_PLUGINVAL_DIR:-}" ]; then
+    targets+=(pluginval)
+else
+    echo "pluginval: not built or run (set TESSAL_PLUGINVAL_DIR to a pluginval checkout, e.g. its tag v1.0.3)"
+fi
+cmake --build "$windows_build" --target "${targets[@]}" -j"$(nproc)"
+run_ctest "$windows_build"

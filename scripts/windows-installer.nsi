@@ -1,0 +1,49 @@
+; The Windows installer: TESSAL.vst3 into the common VST3 folder (%CommonProgramFiles%\VST3), where
+; every VST3 host looks, and an uninstaller in Program Files, listed in Windows' installed programs.
+; Built by build-windows.sh: makensis -DVERSION=... -DBUNDLE=... -DLICENSE=... -DOUTFILE=...
+; Silent use: setup.exe /S, and "Uninstall TESSAL.exe" /S.
+; A 64-bit installer, as the plug-in is 64-bit only: it writes the 64-bit folders and registry.
+Target amd64-unicode
+!include "MUI2.nsh"
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvane Audio TESSAL"
+!define UNINSTALLER_FOLDER "$PROGRAMFILES64\Corvane Audio\TESSAL"
+!define UNINSTALLER "${UNINSTALLER_FOLDER}\Uninstall TESSAL.exe"
+!define PLUGIN "$COMMONFILES64\VST3\TESSAL.vst3"
+
+Name "TESSAL ${VERSION}"
+OutFile "${OUTFILE}"
+RequestExecutionLevel admin
+SetCompressor /SOLID lzma
+BrandingText "Corvane Audio"
+
+!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
+
+Section "TESSAL (VST3)"
+    ; An older copy goes first, so that no file of it stays beside the new one.
+    RMDir /r "${PLUGIN}"
+    SetOutPath "${PLUGIN}"
+    File /r "${BUNDLE}/*"
+    CreateDirectory "${UNINSTALLER_FOLDER}"
+    WriteUninstaller "${UNINSTALLER}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "TESSAL (VST3)"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Corvane Audio"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "${PLUGIN}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"${UNINSTALLER}"'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"${UNINSTALLER}" /S'
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+Section "Uninstall"
+    RMDir /r "${PLUGIN}"
+    Delete "${UNINSTALLER}"
+    RMDir "${UNINSTALLER_FOLDER}"
+    RMDir "$PROGRAMFILES64\Corvane Audio"
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
