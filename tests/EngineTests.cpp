@@ -380,3 +380,30 @@ TEST (Engine, ClearTailFadesOutAndEmptiesTheReverb)
     const auto afterClear = cleared.run (StereoSignal::noise (cleared.samples (0.2), 10, 0.5f));
     EXPECT_GT (afterClear.peak(), 0.1f);
 }
+
+// A host prepares again to play from a new position or to bounce once more: what follows must be
+// what a new engine plays, whatever was played before.
+TEST (Engine, PreparedAgainItPlaysAsANewEngine)
+{
+    const auto input = StereoSignal::noise (4800, 9, 0.5f);
+    for (const auto type : { Algorithm::room, Algorithm::plate, Algorithm::spring })
+    {
+        EngineRig fresh, replayed;
+        for (auto* rig : { &fresh, &replayed })
+        {
+            rig->settings.type = type;
+            rig->settings.decay = 7.5f;
+            rig->settings.mix = 0.8f;
+        }
+        replayed.run (input);
+        replayed.silence (0.5);
+        replayed.engine.prepare (replayed.fs);
+        const auto played = fresh.run (input);
+        const auto again = replayed.run (input);
+        float largest = 0.0f;
+        for (size_t i = 0; i < input.size(); ++i)
+            largest =
+                std::max ({ largest, std::abs (played.left[i] - again.left[i]), std::abs (played.right[i] - again.right[i]) });
+        EXPECT_EQ (largest, 0.0f) << algorithmNames[indexOf (type)];
+    }
+}

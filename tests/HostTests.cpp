@@ -262,6 +262,20 @@ TEST_P (HostFixture, StateRestoredInAnotherInstanceSoundsTheSame)
     EXPECT_GT (largestDifference (original, withDefaults), 0.05f); // the settings are audible
 }
 
+// A host stops (JUCE's VST3 host then also resets the plug-in) and plays again from the start: the
+// second playback must sound as the first, with its reverb whole from the first block.
+TEST_P (HostFixture, PlaysTheSameAfterTheHostStopsAndStartsAgain)
+{
+    auto* type = paramNamed ("Type");
+    auto* mix = paramNamed ("Dry/Wet");
+    ASSERT_TRUE (type != nullptr && mix != nullptr);
+    type->setValue (type->getValueForText ("Room"));
+    mix->setValue (mix->getValueForText (text ("80%", "0.8")));
+    const auto first = renderBurst (*instance);
+    const auto second = renderBurst (*instance);
+    EXPECT_EQ (largestDifference (first, second), 0.0f);
+}
+
 TEST_P (HostFixture, EditorOpensWithThePanelsProportions)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());

@@ -25,6 +25,9 @@ const juce::String TessalAudioProcessor::getName() const { return "TESSAL"; }
 void TessalAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     engine.prepare (sampleRate);
+    // Preparing empties the reverb: a clear asked for before it (VST3 hosts reset a plug-in when
+    // they stop it) would only fade out the start of the next playback.
+    tailClearRequested.store (false, std::memory_order_relaxed);
     meterHoldL = meterHoldR = meterHoldWet = 0.0f;
 }
 
