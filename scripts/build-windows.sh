@@ -4,13 +4,15 @@
 # TESSAL-<version>-windows-x64-setup.exe. Optional argument: a JUCE 7.x checkout to build with;
 # without it Debian's own JUCE is used. Debian ships no Windows builds of the libraries JUCE and
 # TESSAL need (libjpeg, libpng, libsndfile, FFTW, Google Benchmark), so they are cross-built first,
-# static, from Debian's source packages (zlib comes ready-made as libz-mingw-w64-dev).
-# Output in build-windows/ (TESSAL_WINDOWS_BUILD_DIR), the libraries in build-windows-deps/.
+# static, from Debian's source packages (zlib comes ready-made as libz-mingw-w64-dev), once per
+# machine. Output in build-windows/ (TESSAL_WINDOWS_BUILD_DIR), the libraries in
+# ~/.cache/tessal/windows-deps (TESSAL_WINDOWS_DEPS_DIR). TESSAL_WINDOWS_FFTW=OFF builds with
+# JUCE's own transform instead of FFTW.
 source "$(dirname "$0")/common.sh"
 
 juce_dir="${1:-}"
 build_dir="${TESSAL_WINDOWS_BUILD_DIR:-$TESSAL_ROOT/build-windows}"
-deps="${TESSAL_WINDOWS_DEPS_DIR:-$TESSAL_ROOT/build-windows-deps}"
+deps="${TESSAL_WINDOWS_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tessal/windows-deps}"
 prefix="$deps/prefix"
 toolchain="$TESSAL_ROOT/cmake/MingwW64.cmake"
 
@@ -43,7 +45,7 @@ cmake_dependency() {
     local source
     source="$(debian_source "$package")"
     cmake -S "$source" -B "$deps/build-$package" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
     cmake --build "$deps/build-$package" -j"$(nproc)"
     cmake --install "$deps/build-$package"
 }
@@ -59,7 +61,8 @@ fi
 cmake_dependency libpng1.6 libpng16.a -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
 cmake_dependency libsndfile libsndfile.a -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
     -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF
-cmake_dependency benchmark libbenchmark.a -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF
+# Debian's patch stops it reading its version from git tags; 0.0.0 makes it take its own.
+cmake_dependency benchmark libbenchmark.a -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF -DGIT_VERSION=0.0.0
 # FFTW as Debian builds it for amd64 (single precision, SSE and AVX codelets), so that the plans
 # compiled into TESSAL apply; its own allocator, as mingw's malloc does not align for AVX.
 if [ ! -f "$prefix/lib/libfftw3f.a" ]; then
@@ -67,7 +70,7 @@ if [ ! -f "$prefix/lib/libfftw3f.a" ]; then
     mkdir -p "$deps/build-fftw3"
     (cd "$deps/build-fftw3" && "$fftw_source/configure" -q --host=x86_64-w64-mingw32 --prefix="$prefix" \
         --enable-single --enable-sse --enable-avx --with-our-malloc --disable-shared --enable-static \
-        --disable-fortran --disable-doc CC=x86_64-w64-mingw32-gcc-posix "CFLAGS=-O3 -fomit-frame-pointer -fstrict-aliasing" \
+        --disable-fortran --disable-doc "CC=ccache x86_64-w64-mingw32-gcc-posix" "CFLAGS=-O3 -fomit-frame-pointer -fstrict-aliasing" \
         && make -j"$(nproc)" > /dev/null && make install > /dev/null)
 fi
 
@@ -85,13 +88,10 @@ PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake -S "$TESSAL_ROOT" -B "$build_dir
     -DCMAKE_SHARED_LINKER_FLAGS="$static_link" -DCMAKE_MODULE_LINKER_FLAGS="$static_link" \
     -DCMAKE_EXE_LINKER_FLAGS="$static_link" \
     "-DCMAKE_CXX_STANDARD_LIBRARIES=-lpng16 -ljpeg -lz -lkernel32 -luser32 -lgdi32 -lwinspool -lshell32 -lole32 -loleaut32 -luuid -lcomdlg32 -ladvapi32"
-cmake --build "$build_dir" --target TESSAL_VST3 tessal-render -j"$(nproc)"
+cmake --build "$build_dir" --target TESSAL_VST3 tessal-render TESSAL_Installer -j"$(nproc)"
 
 bundle="$build_dir/TESSAL_artefacts/Release/VST3/TESSAL.vst3"
-x86_64-w64-mingw32-strip "$bundle/Contents/x86_64-win/TESSAL.vst3" "$build_dir/tools/tessal-render.exe"
 version="$(head -1 "$TESSAL_ROOT/VERSION")"
-makensis -V2 -DVERSION="$version" -DBUNDLE="$bundle" -DLICENSE="$TESSAL_ROOT/LICENSE" \
-    -DOUTFILE="$build_dir/TESSAL-$version-windows-x64-setup.exe" "$TESSAL_ROOT/scripts/windows-installer.nsi"
 echo "Windows VST3: $bundle"
 echo "Render tool:  $build_dir/tools/tessal-render.exe"
 echo "Installer:    $build_dir/TESSAL-$version-windows-x64-setup.exe"

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite with CTest: first the
-# Release build, then the checking build (clang with AddressSanitizer and UndefinedBehaviorSanitizer:
-# the whole suite again, and each fuzzer for a bounded run). TESSAL_CHECKING_BUILD=0 skips the latter.
+# Release build, then the Windows build's checks under wine (scripts/test-windows.sh), then the
+# checking build (clang with AddressSanitizer and UndefinedBehaviorSanitizer: the whole suite again,
+# and each fuzzer for a bounded run). TESSAL_WINDOWS_CHECKS=0 and TESSAL_CHECKING_BUILD=0 skip those.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_missing_packages "${TESSAL_TEST_PACKAGES[@]}"
 check_formatting
 configure_and_build "$TESSAL_BUILD_DIR" Release -DTESSAL_BUILD_TESTS=ON -DTESSAL_BUILD_BENCHMARKS=ON -DTESSAL_WARNINGS_AS_ERRORS=ON
 run_ctest "$TESSAL_BUILD_DIR"
+
+if [ "${TESSAL_WINDOWS_CHECKS:-1}" != 0 ]; then
+    bash "$TESSAL_ROOT/scripts/test-windows.sh"
+fi
 
 if [ "${TESSAL_CHECKING_BUILD:-1}" != 0 ]; then
     # Line tables only: enough for the sanitizers' reports, and much quicker to build than full debug info.

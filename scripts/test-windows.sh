@@ -14,7 +14,7 @@ cmake -S "$TESSAL_ROOT" -B "$TESSAL_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release > /dev
 cmake --build "$TESSAL_BUILD_DIR" --target tessal-render tessal-snapshot -j"$(nproc)"
 
 TESSAL_LINUX_BUILD_DIR="$TESSAL_BUILD_DIR" bash "$TESSAL_ROOT/scripts/build-windows.sh" "$@"
-targets=(tessal_windows_host_tests tessal-snapshot tessal_benchmarks)
+targets=(tessal_windows_host_tests tessal-snapshot tessal_benchmarks TESSAL_Installer)
 if [ -n "${TESSAL_PLUGINVAL_DIR:-}" ]; then
     targets+=(pluginval)
 else

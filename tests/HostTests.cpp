@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "HostedPlayback.h"
+
 // Loads the freshly built bundles the way VST3 and LV2 hosts do and checks what a host sees. The
 // Windows build's host (built with JUCE's VST3 hosting alone) runs the VST3 half under wine.
 namespace
@@ -73,37 +75,18 @@ struct HostFixture : testing::TestWithParam<const char*>
     }
 
     // A tenth of a second of noise and what follows it, 1.5 s in all, played through a plug-in
-    // block by block from a fresh start.
+    // from a fresh start.
     static juce::AudioBuffer<float> renderBurst (juce::AudioPluginInstance& plugin)
     {
         constexpr double rate = 44100.0;
-        const int length = static_cast<int> (1.5 * rate);
-        juce::AudioBuffer<float> audio (2, length);
+        juce::AudioBuffer<float> audio (2, static_cast<int> (1.5 * rate));
         audio.clear();
         juce::Random random (7);
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < static_cast<int> (0.1 * rate); ++i)
                 audio.setSample (ch, i, random.nextFloat() - 0.5f);
-        plugin.setPlayConfigDetails (2, 2, rate, processBlockSize);
-        plugin.prepareToPlay (rate, processBlockSize);
-        juce::MidiBuffer midi;
-        for (int offset = 0; offset < length; offset += processBlockSize)
-        {
-            juce::AudioBuffer<float> block (
-                audio.getArrayOfWritePointers(), 2, offset, std::min (processBlockSize, length - offset));
-            plugin.processBlock (block, midi);
-        }
-        plugin.releaseResources();
+        playThrough (plugin, audio, rate, processBlockSize);
         return audio;
-    }
-
-    static float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        float largest = 0.0f;
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
-        return largest;
     }
 
     juce::AudioProcessorParameter* paramNamed (const juce::String& name)

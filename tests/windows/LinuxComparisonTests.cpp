@@ -6,6 +6,8 @@
 #include <iostream>
 #include <vector>
 
+#include "HostedPlayback.h"
+
 // The Windows build against the Linux build of the same sources: settings played through the
 // Windows VST3 in this host sound as the Linux renders do, and the Windows editor draws the Linux
 // layout. The Linux build's files come from make-references.sh. (Factory presets are chosen in
@@ -71,32 +73,20 @@ std::unique_ptr<juce::AudioPluginInstance> loadWithSettings (const juce::File& s
     return plugin;
 }
 
-// Plays input, then silence up to length, through a plug-in block by block, as tessal-render does.
+// Plays input, then silence up to length, through a plug-in as tessal-render does.
 juce::AudioBuffer<float> play (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input, int length, double rate)
 {
     juce::AudioBuffer<float> audio (2, length);
     audio.clear();
     for (int ch = 0; ch < 2; ++ch)
         audio.copyFrom (ch, 0, input, ch, 0, std::min (length, input.getNumSamples()));
-    plugin.setPlayConfigDetails (2, 2, rate, blockSize);
-    plugin.prepareToPlay (rate, blockSize);
-    juce::MidiBuffer midi;
-    for (int offset = 0; offset < length; offset += blockSize)
-    {
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, offset, std::min (blockSize, length - offset));
-        plugin.processBlock (block, midi);
-    }
-    plugin.releaseResources();
+    playThrough (plugin, audio, rate, blockSize);
     return audio;
 }
 
 double largestDifferenceInDecibels (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
 {
-    float largest = 0.0f;
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
-    return juce::Decibels::gainToDecibels (static_cast<double> (largest), -200.0);
+    return juce::Decibels::gainToDecibels (static_cast<double> (largestDifference (a, b)), -200.0);
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 ; The Windows installer: TESSAL.vst3 into the common VST3 folder (%CommonProgramFiles%\VST3), where
 ; every VST3 host looks, and an uninstaller in Program Files, listed in Windows' installed programs.
-; Built by build-windows.sh: makensis -DVERSION=... -DBUNDLE=... -DLICENSE=... -DOUTFILE=...
+; Built by cmake/WindowsInstaller.cmake: makensis -DVERSION=... -DBUNDLE=... -DLICENSE=... -DOUTFILE=...
 ; Silent use: setup.exe /S, and "Uninstall TESSAL.exe" /S.
 ; A 64-bit installer, as the plug-in is 64-bit only: it writes the 64-bit folders and registry.
 Target amd64-unicode

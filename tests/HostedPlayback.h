@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <algorithm>
+#include <cmath>
+
+// Audio through a hosted plug-in as a host plays it: prepared for the rate, stereo, fed in place
+// block by block, released after.
+inline void playThrough (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, double rate, int blockSize)
+{
+    plugin.setPlayConfigDetails (2, 2, rate, blockSize);
+    plugin.prepareToPlay (rate, blockSize);
+    juce::MidiBuffer midi;
+    for (int offset = 0; offset < audio.getNumSamples(); offset += blockSize)
+    {
+        juce::AudioBuffer<float> block (
+            audio.getArrayOfWritePointers(), 2, offset, std::min (blockSize, audio.getNumSamples() - offset));
+        plugin.processBlock (block, midi);
+    }
+    plugin.releaseResources();
+}
+
+// The largest sample difference between two renders of the same length.
+inline float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float largest = 0.0f;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+    return largest;
+}
