@@ -78,8 +78,10 @@ juce_option=(-DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5)
 [ -n "$juce_dir" ] && juce_option=(-DTESSAL_JUCE_DIR="$juce_dir")
 static_link="-L$prefix/lib -static -static-libgcc -static-libstdc++"
 bash "$TESSAL_ROOT/scripts/fetch-fonts.sh"
+# pkg-config finds the Windows libsndfile through the prefix path (an upstream JUCE clears
+# PKG_CONFIG_LIBDIR while it builds its native helper).
 PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake -S "$TESSAL_ROOT" -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release "${juce_option[@]}" -DTESSAL_BUILD_TESTS=ON -DTESSAL_BUILD_BENCHMARKS=ON \
+    -DCMAKE_BUILD_TYPE=Release "${juce_option[@]}" -DCMAKE_PREFIX_PATH="$prefix" -DTESSAL_BUILD_TESTS=ON -DTESSAL_BUILD_BENCHMARKS=ON \
     -DTESSAL_LINUX_BUILD_DIR="${TESSAL_LINUX_BUILD_DIR:-}" -DTESSAL_PLUGINVAL_DIR="${TESSAL_PLUGINVAL_DIR:-}" \
     -DTESSAL_USE_FFTW="${TESSAL_WINDOWS_FFTW:-ON}" -DTESSAL_FFTW3F_STATIC="$prefix/lib/libfftw3f.a" \
     -DTESSAL_FFTW3_INCLUDE="$prefix/include" -Dbenchmark_DIR="$prefix/lib/cmake/benchmark" \
