@@ -35,8 +35,13 @@ TEST_F (WindowFixture, UndoAndRedoAKnobDrag)
         << "the value text is not the one before the drag";
     UserInput::key ("ctrl+shift+z");
     EXPECT_TRUE (waitUntil ([&] { return hostValue (ID::decay) == dragged; })) << hostText (ID::decay);
+    const auto redoUnavailable = shot (map->bounds ("redo"));
     click ("undo");
     EXPECT_TRUE (waitUntil ([&] { return hostValue (ID::decay) == original; })) << hostText (ID::decay);
+    // As a person does, Redo is clicked once it shows that it can be used (the panel shows that
+    // with its next refresh).
+    ASSERT_TRUE (waitUntil ([&] { return !looksSame (shot (map->bounds ("redo")), redoUnavailable); }))
+        << "Redo did not light up after an undo";
     click ("redo");
     EXPECT_TRUE (waitUntil ([&] { return hostValue (ID::decay) == dragged; })) << hostText (ID::decay);
     EXPECT_TRUE (waitUntil ([&] { return looksSame (shot (map->valueBox (ID::decay)), draggedText); }));

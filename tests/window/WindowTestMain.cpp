@@ -35,7 +35,6 @@ public:
 private:
     juce::File bin = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("window-test-bin", {});
 };
-} // namespace
 
 // A plain window of the given size on the current display, which paints once and then rests, until
 // the process is killed: what any JUCE window costs on this display, the reference the editor's
@@ -54,6 +53,7 @@ int runPlainWindow (int width, int height)
     juce::MessageManager::getInstance()->runDispatchLoop();
     return 0;
 }
+} // namespace
 
 int main (int argc, char** argv)
 {
