@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "HostedPlayback.h"
+#include "HostedPlugin.h"
 
 // Loads the freshly built bundles the way VST3 and LV2 hosts do and checks what a host sees. The
 // Windows build's host (built with JUCE's VST3 hosting alone) runs the VST3 half under wine.
@@ -89,13 +89,7 @@ struct HostFixture : testing::TestWithParam<const char*>
         return audio;
     }
 
-    juce::AudioProcessorParameter* paramNamed (const juce::String& name)
-    {
-        for (auto* p : instance->getParameters())
-            if (p->getName (100) == name)
-                return p;
-        return nullptr;
-    }
+    juce::AudioProcessorParameter* paramNamed (const juce::String& name) { return parameterNamed (*instance, name); }
 };
 } // namespace
 

@@ -15,6 +15,11 @@ float HarmonicScope::yOfLevel (float levelDb, float plotHeight) noexcept
     return 24.0f + plotHeight * juce::jlimit (0.0f, 1.0f, (-6.0f - levelDb) / 90.0f);
 }
 
+float HarmonicScope::partialBarHeight (float weight, float plotHeight) noexcept
+{
+    return (0.1f + 0.28f * juce::jlimit (0.0f, 1.0f, weight)) * plotHeight;
+}
+
 float HarmonicScope::xOfFrequency (float hz) const noexcept
 {
     const float pw = std::max ((float) getWidth() - 20.0f, 0.0f);
@@ -61,8 +66,7 @@ float HarmonicScope::analysisTop() const noexcept
     for (size_t b = 0; b < tailHoldDb.size(); ++b)
         top = std::min ({ top, yOfLevel (tailHoldDb[b], ph), yOfLevel (tailHoldDb[b] + cutSmoothDb[b], ph) });
     for (int j = 0; j < shown.numPartials; ++j)
-        top = std::min (
-            top, plot.getBottom() - (0.1f + 0.28f * juce::jlimit (0.0f, 1.0f, shown.partialWeight[(size_t) j])) * ph - 2.0f);
+        top = std::min (top, plot.getBottom() - partialBarHeight (shown.partialWeight[(size_t) j], ph) - 2.0f);
     return top;
 }
 
@@ -174,7 +178,7 @@ void HarmonicScope::paintAnalysis (juce::Graphics& g, float pw, float ph) const
         if (hz < 50.0f || hz > 12000.0f)
             continue;
         const float weight = juce::jlimit (0.0f, 1.0f, shown.partialWeight[(size_t) j]);
-        const float barHeight = (0.1f + 0.28f * weight) * ph, x = xOfFrequency (hz);
+        const float barHeight = partialBarHeight (weight, ph), x = xOfFrequency (hz);
         g.setColour (Theme::cyan.withAlpha (0.35f + 0.6f * weight));
         g.fillRect (x - 0.75f, bottom - barHeight, 1.5f, barHeight);
         g.fillEllipse (x - 2.0f, bottom - barHeight - 2.0f, 4.0f, 4.0f);

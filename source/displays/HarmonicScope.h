@@ -43,6 +43,8 @@ public:
 private:
     // y of a level in a plot of the given height (-6 dB at its top, -96 dB at its bottom).
     static float yOfLevel (float levelDb, float plotHeight) noexcept;
+    // A dry partial's bar, by its weight (0 .. 1).
+    static float partialBarHeight (float weight, float plotHeight) noexcept;
     void paintAnalysis (juce::Graphics&, float plotWidth, float plotHeight) const;
     void paintLegend (juce::Graphics&) const;
     void repaintPlot (bool wholePlot);

@@ -167,7 +167,7 @@ TEST_F (LiveDisplays, TooltipsComeBackAfterTheMouseLeftTheWindow)
     for (int visit = 0; visit < 2; ++visit)
     {
         moveOffTheWindow();
-        waitUntil ([] { return false; }, 300);
+        runFor (300);
         EXPECT_TRUE (tooltipAt (map->bounds ("preset").getCentre()).isValid()) << "visit " << visit;
     }
 }

@@ -208,14 +208,14 @@ TEST_F (WindowFixture, PlayingTheEditorCostsLittle)
     const auto rest = [this]
     {
         moveOffTheWindow();
-        waitUntil ([] { return false; }, 3000); // the meters fall, the refresh slows down
+        runFor (3000); // the meters fall, the refresh slows down
         return leastOfThree ([] { return messageThreadShare(); });
     };
     const auto playing = [this]
     {
         host->startAudio (makeDemoPhrase (PluginWindowHost::sampleRate));
         moveOffTheWindow();
-        waitUntil ([] { return false; }, 1000);
+        runFor (1000);
         const double share = leastOfThree ([] { return messageThreadShare(); });
         host->stopAudio();
         return share;
@@ -224,7 +224,7 @@ TEST_F (WindowFixture, PlayingTheEditorCostsLittle)
     zoomTo200 (*this);
     const double rest200 = rest(), playing200 = playing();
     host->closeEditor();
-    waitUntil ([] { return false; }, 1000);
+    runFor (1000);
     const double closed = leastOfThree ([] { return messageThreadShare(); });
 
     std::printf ("playing: %.2f %% of a core at 100 %%, %.2f %% at 200 %%; at rest %.2f %% and %.2f %%; "

@@ -12,7 +12,7 @@
 // One test in a real window: the built VST3 in a small host, its editor open at the screen's
 // top-left corner, a person's pointer and keyboard, and the screen read back. User presets live
 // in a home folder of the test's own. Waits are for conditions on the screen or in the host,
-// each bounded; nothing sleeps for a fixed time.
+// each bounded; only runFor lets time pass for its own sake.
 class WindowFixture : public testing::Test
 {
 public:
@@ -22,6 +22,12 @@ public:
     // Pumps the message loop (the host's and, through it, the plug-in's) until the condition
     // holds; false when it did not within the time.
     bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+    // Pumps the message loop for a given time: where the time itself is what a test needs (a
+    // tooltip's life, the refresh slowing down, a span to measure over).
+    void runFor (int milliseconds)
+    {
+        waitUntil ([] { return false; }, milliseconds);
+    }
 
     // The host's window as the X server has it; fails the test when it is not mapped.
     ScreenReader::Window hostWindow() const;

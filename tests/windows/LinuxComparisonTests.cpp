@@ -6,7 +6,7 @@
 #include <iostream>
 #include <vector>
 
-#include "HostedPlayback.h"
+#include "HostedPlugin.h"
 
 // The Windows build against the Linux build of the same sources: settings played through the
 // Windows VST3 in this host sound as the Linux renders do, and the Windows editor draws the Linux
@@ -60,15 +60,13 @@ std::unique_ptr<juce::AudioPluginInstance> loadWithSettings (const juce::File& s
     {
         const auto name = line.upToFirstOccurrenceOf ("=", false, false);
         const auto text = line.fromFirstOccurrenceOf ("=", false, false);
-        const auto& parameters = plugin->getParameters();
-        const auto found =
-            std::find_if (parameters.begin(), parameters.end(), [&] (auto* p) { return p->getName (100) == name; });
-        if (found == parameters.end())
+        auto* parameter = parameterNamed (*plugin, name);
+        if (parameter == nullptr)
         {
             ADD_FAILURE() << "no parameter named " << name;
             return nullptr;
         }
-        (*found)->setValue ((*found)->getValueForText (text));
+        parameter->setValue (parameter->getValueForText (text));
     }
     return plugin;
 }

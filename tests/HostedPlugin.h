@@ -5,6 +5,18 @@
 #include <algorithm>
 #include <cmath>
 
+// What the host tests share: a hosted plug-in's parameter by its name, audio played through the
+// plug-in, and how far two renders differ.
+
+// The parameter the host shows under this name, or nullptr.
+inline juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& plugin, const juce::String& name)
+{
+    for (auto* p : plugin.getParameters())
+        if (p->getName (100) == name)
+            return p;
+    return nullptr;
+}
+
 // Audio through a hosted plug-in as a host plays it: prepared for the rate, stereo, fed in place
 // block by block, released after.
 inline void playThrough (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, double rate, int blockSize)
