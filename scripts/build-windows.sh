@@ -50,29 +50,32 @@ cmake_dependency() {
     cmake --install "$deps/build-$package"
 }
 
-if [ ! -f "$prefix/lib/libjpeg.a" ]; then
-    cmake_dependency libjpeg-turbo libjpeg.a -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
-    # Debian's JUCE includes the library's internal header too, and looks for its boolean type in
-    # its own namespace: the Windows configuration declares it only when no Windows header did.
-    cp "$deps/src/libjpeg-turbo/jpegint.h" "$prefix/include/"
-    sed -i 's|^#ifndef __RPCNDR_H__.*|#if 1 /* JUCE looks for boolean in its own namespace; the same type as rpcndr.h'"'"'s */|' \
-        "$prefix/include/jconfig.h"
-fi
-cmake_dependency libpng1.6 libpng16.a -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
-cmake_dependency libsndfile libsndfile.a -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
-    -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF
-# Debian's patch stops it reading its version from git tags; 0.0.0 makes it take its own.
-cmake_dependency benchmark libbenchmark.a -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF -DGIT_VERSION=0.0.0
-# FFTW as Debian builds it for amd64 (single precision, SSE and AVX codelets), so that the plans
-# compiled into TESSAL apply; its own allocator, as mingw's malloc does not align for AVX.
-if [ ! -f "$prefix/lib/libfftw3f.a" ]; then
-    fftw_source="$(debian_source fftw3)"
-    mkdir -p "$deps/build-fftw3"
-    (cd "$deps/build-fftw3" && "$fftw_source/configure" -q --host=x86_64-w64-mingw32 --prefix="$prefix" \
-        --enable-single --enable-sse --enable-avx --with-our-malloc --disable-shared --enable-static \
-        --disable-fortran --disable-doc "CC=ccache x86_64-w64-mingw32-gcc-posix" "CFLAGS=-O3 -fomit-frame-pointer -fstrict-aliasing" \
-        && make -j"$(nproc)" > /dev/null && make install > /dev/null)
-fi
+build_libraries() {
+    if [ ! -f "$prefix/lib/libjpeg.a" ]; then
+        cmake_dependency libjpeg-turbo libjpeg.a -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+        # Debian's JUCE includes the library's internal header too, and looks for its boolean type in
+        # its own namespace: the Windows configuration declares it only when no Windows header did.
+        cp "$deps/src/libjpeg-turbo/jpegint.h" "$prefix/include/"
+        sed -i 's|^#ifndef __RPCNDR_H__.*|#if 1 /* JUCE looks for boolean in its own namespace; the same type as rpcndr.h'"'"'s */|' \
+            "$prefix/include/jconfig.h"
+    fi
+    cmake_dependency libpng1.6 libpng16.a -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+    cmake_dependency libsndfile libsndfile.a -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
+        -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DENABLE_CPACK=OFF
+    # Debian's patch stops it reading its version from git tags; 0.0.0 makes it take its own.
+    cmake_dependency benchmark libbenchmark.a -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_WERROR=OFF -DGIT_VERSION=0.0.0
+    # FFTW as Debian builds it for amd64 (single precision, SSE and AVX codelets), so that the plans
+    # compiled into TESSAL apply; its own allocator, as mingw's malloc does not align for AVX.
+    if [ ! -f "$prefix/lib/libfftw3f.a" ]; then
+        fftw_source="$(debian_source fftw3)"
+        mkdir -p "$deps/build-fftw3"
+        (cd "$deps/build-fftw3" && "$fftw_source/configure" -q --host=x86_64-w64-mingw32 --prefix="$prefix" \
+            --enable-single --enable-sse --enable-avx --with-our-malloc --disable-shared --enable-static \
+            --disable-fortran --disable-doc "CC=ccache x86_64-w64-mingw32-gcc-posix" "CFLAGS=-O3 -fomit-frame-pointer -fstrict-aliasing" \
+            && make -j"$(nproc)" > /dev/null && make install > /dev/null)
+    fi
+}
+timed "Windows libraries" build_libraries
 
 juce_option=(-DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5)
 [ -n "$juce_dir" ] && juce_option=(-DTESSAL_JUCE_DIR="$juce_dir")
@@ -90,7 +93,7 @@ PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake -S "$TESSAL_ROOT" -B "$build_dir
     -DCMAKE_SHARED_LINKER_FLAGS="$static_link" -DCMAKE_MODULE_LINKER_FLAGS="$static_link" \
     -DCMAKE_EXE_LINKER_FLAGS="$static_link" \
     "-DCMAKE_CXX_STANDARD_LIBRARIES=-lpng16 -ljpeg -lz -lkernel32 -luser32 -lgdi32 -lwinspool -lshell32 -lole32 -loleaut32 -luuid -lcomdlg32 -ladvapi32"
-cmake --build "$build_dir" --target TESSAL_VST3 tessal-render TESSAL_Installer -j"$(nproc)"
+timed "Windows build" cmake --build "$build_dir" --target TESSAL_VST3 tessal-render TESSAL_Installer -j"$(nproc)"
 
 bundle="$build_dir/TESSAL_artefacts/Release/VST3/TESSAL.vst3"
 version="$(head -1 "$TESSAL_ROOT/VERSION")"

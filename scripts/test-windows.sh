@@ -20,5 +20,5 @@ if [ -n "${TESSAL_PLUGINVAL_DIR:-}" ]; then
 else
     echo "pluginval: not built or run (set TESSAL_PLUGINVAL_DIR to a pluginval checkout, e.g. its tag v1.0.3)"
 fi
-cmake --build "$windows_build" --target "${targets[@]}" -j"$(nproc)"
-run_ctest "$windows_build"
+timed "Windows test build" cmake --build "$windows_build" --target "${targets[@]}" -j"$(nproc)"
+timed "Windows suite" run_ctest "$windows_build"
