@@ -4,12 +4,21 @@
 
 namespace
 {
+// A failure names the call, its exit code and what it printed (a program that could not be started
+// at all exits with 255 and prints nothing).
 void xdotool (juce::StringArray arguments)
 {
     arguments.insert (0, "xdotool");
     juce::ChildProcess process;
-    if (!process.start (arguments, 0) || !process.waitForProcessToFinish (10000) || process.getExitCode() != 0)
-        throw std::runtime_error (("xdotool failed: " + arguments.joinIntoString (" ")).toStdString());
+    if (!process.start (arguments, juce::ChildProcess::wantStdErr))
+        throw std::runtime_error (("could not start " + arguments.joinIntoString (" ")).toStdString());
+    if (!process.waitForProcessToFinish (10000))
+        throw std::runtime_error (("xdotool did not finish in 10 s: " + arguments.joinIntoString (" ")).toStdString());
+    const auto printed = process.readAllProcessOutput().trim(); // a few lines at most: the pipe holds them
+    if (const auto exitCode = process.getExitCode(); exitCode != 0)
+        throw std::runtime_error (("xdotool failed with exit code " + juce::String (exitCode) + ": "
+                                   + arguments.joinIntoString (" ") + (printed.isEmpty() ? " (printed nothing)" : " (" + printed + ")"))
+                                      .toStdString());
 }
 
 // The events reach the server in order, so a move needs no wait before the click that follows

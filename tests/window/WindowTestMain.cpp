@@ -3,6 +3,7 @@
 
 #include <X11/Xlib.h>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "VirtualDisplay.h"
 
@@ -17,7 +18,6 @@ class PrivatePath
 public:
     PrivatePath()
     {
-        bin.createDirectory();
         const auto path =
             juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin"), ":", {});
         for (const auto* program : { "which", "xdotool" })
@@ -33,7 +33,17 @@ public:
     ~PrivatePath() { bin.deleteRecursively(); }
 
 private:
-    juce::File bin = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("window-test-bin", {});
+    // A folder no other test process can be given: tests run side by side, and each deletes its
+    // folder when it ends.
+    static juce::File makeUniqueFolder()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("window-test-bin-XXXXXX").getFullPathName().toStdString();
+        if (mkdtemp (pattern.data()) == nullptr)
+            throw std::runtime_error ("no folder for the tests' programs");
+        return juce::File (pattern);
+    }
+
+    juce::File bin = makeUniqueFolder();
 };
 
 // A plain window of the given size on the current display, which paints once and then rests, until
