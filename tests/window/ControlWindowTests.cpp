@@ -92,11 +92,11 @@ TEST_F (WindowFixture, TypingIntoAValueBox)
     decay.setValueNotifyingHost (decay.getValueForText ("5 s"));
     ASSERT_TRUE (waitUntil ([&] { return hostText ("decay") == "5.00 s"; }));
     ASSERT_TRUE (waitUntil ([&] { return !looksSame (shot (map->valueBox ("decay")), defaultText); }));
-    const auto automated = shot (map->valueBox ("decay"));
+    const auto automated = steadyShot (map->valueBox ("decay"));
     decay.setValueNotifyingHost (decay.getDefaultValue());
     ASSERT_TRUE (waitUntil ([&] { return !looksSame (shot (map->valueBox ("decay")), automated); }));
 
-    const auto idle = shot (map->valueBox ("decay"));
+    const auto idle = steadyShot (map->valueBox ("decay"));
     UserInput::click (onScreen (map->valueBox ("decay").getCentre()));
     ASSERT_TRUE (waitUntil ([&] { return !looksSame (shot (map->valueBox ("decay")), idle); }))
         << "the box did not open for typing";

@@ -96,11 +96,13 @@ TEST_F (LiveDisplays, MetersLampsAndWetBarRestWhenTheHostStops)
     // corners, where the panel behind shows through.)
     const auto meterArea = map->bounds ("meter").reduced (3), tailArea = map->bounds ("tail").reduced (3),
                lampsArea = map->bounds ("type").reduced (3);
-    const auto plateSelected = shot (lampsArea);
+    const auto plateSelected = steadyShot (lampsArea), plateTail = steadyShot (tailArea);
     UserInput::click (onScreen (map->typeCell (0).getCentre()));
     ASSERT_TRUE (waitUntil ([&] { return hostText ("type") == "Room"; }));
     ASSERT_TRUE (waitUntil ([&] { return !looksSame (shot (lampsArea), plateSelected); })) << "ROOM was not lit";
-    const auto restLamps = shot (lampsArea), restMeter = shot (meterArea), restTail = shot (tailArea);
+    // The tail view follows the type at one of the panel's refreshes, not always the lamps' one.
+    ASSERT_TRUE (waitUntil ([&] { return !looksSame (shot (tailArea), plateTail); })) << "the tail view did not show ROOM";
+    const auto restLamps = steadyShot (lampsArea), restMeter = steadyShot (meterArea), restTail = steadyShot (tailArea);
 
     // Playing on PLATE, then switching to ROOM: PLATE's tail rings out and its lamp stays lit.
     UserInput::click (onScreen (map->typeCell (1).getCentre()));

@@ -26,7 +26,7 @@ TEST_F (WindowFixture, UndoAndRedoAKnobDrag)
     const float original = hostValue (ID::decay);
     const float dragged = dragKnobUp (*this, ID::decay, 60);
     ASSERT_TRUE (waitUntil ([&] { return !looksSame (shot (map->valueBox (ID::decay)), originalText); }));
-    const auto draggedText = shot (map->valueBox (ID::decay));
+    const auto draggedText = steadyShot (map->valueBox (ID::decay));
 
     // The keys, from the panel that took the focus with the drag; then the buttons.
     UserInput::key ("ctrl+z");
@@ -35,7 +35,7 @@ TEST_F (WindowFixture, UndoAndRedoAKnobDrag)
         << "the value text is not the one before the drag";
     UserInput::key ("ctrl+shift+z");
     EXPECT_TRUE (waitUntil ([&] { return hostValue (ID::decay) == dragged; })) << hostText (ID::decay);
-    const auto redoUnavailable = shot (map->bounds ("redo"));
+    const auto redoUnavailable = steadyShot (map->bounds ("redo"));
     click ("undo");
     EXPECT_TRUE (waitUntil ([&] { return hostValue (ID::decay) == original; })) << hostText (ID::decay);
     // As a person does, Redo is clicked once it shows that it can be used (the panel shows that

@@ -235,6 +235,22 @@ void WindowFixture::chooseFromMenu (const juce::String& componentID, const juce:
 
 juce::Image WindowFixture::shot (juce::Rectangle<int> designArea) const { return screen.capture (onScreen (designArea)); }
 
+juce::Image WindowFixture::steadyShot (juce::Rectangle<int> designArea)
+{
+    juce::Image last = shot (designArea), now;
+    const bool steady = waitUntil (
+        [&]
+        {
+            runFor (150);
+            now = shot (designArea);
+            const bool same = sameImage (now, last);
+            last = now;
+            return same;
+        });
+    EXPECT_TRUE (steady) << "the picture of " << designArea.toString() << " kept changing";
+    return now;
+}
+
 void WindowFixture::keepScreenshot (const juce::String& name, juce::Rectangle<int> screenArea) const
 {
     keepImage (name, screen.capture (screenArea.isEmpty() ? hostWindow().bounds : screenArea));

@@ -68,6 +68,11 @@ public:
     void chooseFromMenu (const juce::String& componentID, const juce::String& keys);
     // What the screen shows of an area of the panel now.
     juce::Image shot (juce::Rectangle<int> designArea) const;
+    // What it shows once it has stopped changing: two looks 150 ms apart (several of the panel's
+    // refreshes), with the message loop running between them, see the same pixels. The panel repaints each display on its own, so
+    // right after a change one display may already show it and another not yet: a picture kept
+    // to compare with later is taken once the area has settled (fails the test when it does not).
+    juce::Image steadyShot (juce::Rectangle<int> designArea);
     // Saves what the screen shows into the screenshot folder (TESSAL_WINDOW_SHOTS), if one is set.
     void keepScreenshot (const juce::String& name, juce::Rectangle<int> screenArea = {}) const;
     // Saves an image there too (for a comparison that failed, say).
