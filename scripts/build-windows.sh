@@ -9,12 +9,10 @@
 # ~/.cache/tessal/windows-deps (TESSAL_WINDOWS_DEPS_DIR). TESSAL_WINDOWS_FFTW=OFF builds with
 # JUCE's own transform instead of FFTW.
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/windows-toolchain.sh"
 
 juce_dir="${1:-}"
 build_dir="${TESSAL_WINDOWS_BUILD_DIR:-$TESSAL_ROOT/build-windows}"
-deps="${TESSAL_WINDOWS_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tessal/windows-deps}"
-prefix="$deps/prefix"
-toolchain="$TESSAL_ROOT/cmake/MingwW64.cmake"
 
 install_missing_packages g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev nsis googletest
 
@@ -77,22 +75,13 @@ build_libraries() {
 }
 timed "Windows libraries" build_libraries
 
-juce_option=(-DJUCE_DIR=/usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5)
-[ -n "$juce_dir" ] && juce_option=(-DTESSAL_JUCE_DIR="$juce_dir")
-static_link="-L$prefix/lib -static -static-libgcc -static-libstdc++"
+windows_cmake_options "$juce_dir"
 bash "$TESSAL_ROOT/scripts/fetch-fonts.sh"
-# pkg-config finds the Windows libsndfile through the prefix path (an upstream JUCE clears
-# PKG_CONFIG_LIBDIR while it builds its native helper).
-PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake -S "$TESSAL_ROOT" -B "$build_dir" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release "${juce_option[@]}" -DCMAKE_PREFIX_PATH="$prefix" -DTESSAL_BUILD_TESTS=ON -DTESSAL_BUILD_BENCHMARKS=ON \
-    -DTESSAL_LINUX_BUILD_DIR="${TESSAL_LINUX_BUILD_DIR:-}" -DTESSAL_PLUGINVAL_DIR="${TESSAL_PLUGINVAL_DIR:-}" \
+PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" cmake -S "$TESSAL_ROOT" -B "$build_dir" "${windows_options[@]}" \
+    -DTESSAL_BUILD_TESTS=ON -DTESSAL_BUILD_BENCHMARKS=ON \
+    -DTESSAL_LINUX_BUILD_DIR="${TESSAL_LINUX_BUILD_DIR:-}" \
     -DTESSAL_USE_FFTW="${TESSAL_WINDOWS_FFTW:-ON}" -DTESSAL_FFTW3F_STATIC="$prefix/lib/libfftw3f.a" \
-    -DTESSAL_FFTW3_INCLUDE="$prefix/include" -Dbenchmark_DIR="$prefix/lib/cmake/benchmark" \
-    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-    -DCMAKE_C_FLAGS="-I$prefix/include" -DCMAKE_CXX_FLAGS="-I$prefix/include" \
-    -DCMAKE_SHARED_LINKER_FLAGS="$static_link" -DCMAKE_MODULE_LINKER_FLAGS="$static_link" \
-    -DCMAKE_EXE_LINKER_FLAGS="$static_link" \
-    "-DCMAKE_CXX_STANDARD_LIBRARIES=-lpng16 -ljpeg -lz -lkernel32 -luser32 -lgdi32 -lwinspool -lshell32 -lole32 -loleaut32 -luuid -lcomdlg32 -ladvapi32"
+    -DTESSAL_FFTW3_INCLUDE="$prefix/include" -Dbenchmark_DIR="$prefix/lib/cmake/benchmark"
 timed "Windows build" cmake --build "$build_dir" --target TESSAL_VST3 tessal-render TESSAL_Installer -j"$(nproc)"
 
 bundle="$build_dir/TESSAL_artefacts/Release/VST3/TESSAL.vst3"

@@ -19,13 +19,13 @@ TESSAL_PACKAGES=(
 # machine has them (the LV2 host tests must not see them), and the peer the benchmarks compare with.
 TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev groff-base dpkg-dev lintian clang-format)
 
-# timed LABEL COMMAND...: runs the command and prints how long it took, so that a test run's log
-# shows where its time went.
+# timed LABEL COMMAND...: runs the command and prints (on stderr) how long it took, so that a test
+# run's log shows where its time went.
 timed() {
     local label="$1" start=$SECONDS
     shift
     "$@"
-    echo "TIME $label: $((SECONDS - start)) s"
+    echo "TIME $label: $((SECONDS - start)) s" >&2
 }
 
 as_root() {

@@ -7,7 +7,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 timed "packages" install_missing_packages "${TESSAL_TEST_PACKAGES[@]}"
 check_formatting
-timed "Release build" configure_and_build "$TESSAL_BUILD_DIR" Release -DTESSAL_BUILD_TESTS=ON -DTESSAL_BUILD_BENCHMARKS=ON -DTESSAL_WARNINGS_AS_ERRORS=ON
+pluginval="$(timed "pluginval" bash "$TESSAL_ROOT/scripts/build-pluginval.sh" linux | tail -1)"
+timed "Release build" configure_and_build "$TESSAL_BUILD_DIR" Release -DTESSAL_BUILD_TESTS=ON -DTESSAL_BUILD_BENCHMARKS=ON \
+    -DTESSAL_WARNINGS_AS_ERRORS=ON -DTESSAL_PLUGINVAL="$pluginval"
 timed "Release suite" run_ctest "$TESSAL_BUILD_DIR"
 
 if [ "${TESSAL_WINDOWS_CHECKS:-1}" != 0 ]; then

@@ -14,11 +14,8 @@ cmake -S "$TESSAL_ROOT" -B "$TESSAL_BUILD_DIR" -DCMAKE_BUILD_TYPE=Release > /dev
 cmake --build "$TESSAL_BUILD_DIR" --target tessal-render tessal-snapshot -j"$(nproc)"
 
 TESSAL_LINUX_BUILD_DIR="$TESSAL_BUILD_DIR" bash "$TESSAL_ROOT/scripts/build-windows.sh" "$@"
-targets=(tessal_windows_host_tests tessal-snapshot tessal_benchmarks TESSAL_Installer)
-if [ -n "${TESSAL_PLUGINVAL_DIR:-}" ]; then
-    targets+=(pluginval)
-else
-    echo "pluginval: not built or run (set TESSAL_PLUGINVAL_DIR to a pluginval checkout, e.g. its tag v1.0.3)"
-fi
-timed "Windows test build" cmake --build "$windows_build" --target "${targets[@]}" -j"$(nproc)"
+pluginval="$(timed "Windows pluginval" bash "$TESSAL_ROOT/scripts/build-pluginval.sh" windows "$@" | tail -1)"
+cmake -B "$windows_build" -DTESSAL_PLUGINVAL="$pluginval" > /dev/null
+timed "Windows test build" cmake --build "$windows_build" --target tessal_windows_host_tests tessal-snapshot tessal_benchmarks \
+    TESSAL_Installer -j"$(nproc)"
 timed "Windows suite" run_ctest "$windows_build"
