@@ -17,7 +17,8 @@ void xdotool (juce::StringArray arguments)
     const auto printed = process.readAllProcessOutput().trim(); // a few lines at most: the pipe holds them
     if (const auto exitCode = process.getExitCode(); exitCode != 0)
         throw std::runtime_error (("xdotool failed with exit code " + juce::String (exitCode) + ": "
-                                   + arguments.joinIntoString (" ") + (printed.isEmpty() ? " (printed nothing)" : " (" + printed + ")"))
+                                   + arguments.joinIntoString (" ")
+                                   + (printed.isEmpty() ? " (printed nothing)" : " (" + printed + ")"))
                                       .toStdString());
 }
 

@@ -37,7 +37,10 @@ private:
     // folder when it ends.
     static juce::File makeUniqueFolder()
     {
-        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("window-test-bin-XXXXXX").getFullPathName().toStdString();
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("window-test-bin-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
         if (mkdtemp (pattern.data()) == nullptr)
             throw std::runtime_error ("no folder for the tests' programs");
         return juce::File (pattern);
