@@ -16,8 +16,9 @@ TESSAL_PACKAGES=(
     libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool lilv-utils serdi clang
 )
 # Only the tests want these: other LV2 plug-ins and the bundles that define LV2 itself, as a musician's
-# machine has them (the LV2 host tests must not see them), and the peer the benchmarks compare with.
-TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev groff-base dpkg-dev lintian clang-format)
+# machine has them (the LV2 host tests must not see them), the peer the benchmarks compare with, and
+# the synthesiser and General MIDI instruments SMART is measured on.
+TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev groff-base dpkg-dev lintian clang-format libfluidsynth-dev fluid-soundfont-gm)
 
 # timed LABEL COMMAND...: runs the command and prints (on stderr) how long it took, so that a test
 # run's log shows where its time went.
