@@ -381,6 +381,36 @@ TEST (Engine, ClearTailFadesOutAndEmptiesTheReverb)
     EXPECT_GT (afterClear.peak(), 0.1f);
 }
 
+// SMART switched on after a long time off with nobody watching (its analysis stopped): the output's
+// largest change from one sample to the next stays within that of the same engine left off plus
+// -60 dBFS (no click), and the wet of a note that clashes with the one now played is cut.
+TEST (Engine, SmartSwitchedOnAfterResting)
+{
+    EngineRig switched, kept;
+    for (auto* rig : { &switched, &kept })
+    {
+        rig->engine.getSmart().setPublishing (false);
+        rig->settings.smart = false;
+        rig->settings.mix = 0.5f;
+        rig->settings.decay = 6.0f;
+        rig->run (StereoSignal::sine (rig->samples (1.0), 494.0, rig->fs, 0.5f));
+        rig->run (StereoSignal::sine (rig->samples (6.0), 440.0, rig->fs, 0.3f));
+    }
+    ASSERT_EQ (switched.engine.getSmart().getAnalysis().getNumPeaks(), 0) << "the analysis rests";
+    switched.settings.smart = true;
+    const auto note = StereoSignal::sine (switched.samples (0.5), 440.0, switched.fs, 0.3f);
+    const auto largestStep = [] (const StereoSignal& s)
+    {
+        float largest = 0.0f;
+        for (size_t i = 1; i < s.size(); ++i)
+            largest = std::max ({ largest, std::abs (s.left[i] - s.left[i - 1]), std::abs (s.right[i] - s.right[i - 1]) });
+        return largest;
+    };
+    EXPECT_LT (largestStep (switched.run (note)), largestStep (kept.run (note)) + 1.0e-3f);
+    const auto& smart = switched.engine.getSmart();
+    EXPECT_LT (smart.getCut().getGainDb ((int) std::lround (494.0 / smart.getBinHz())), -6.0f);
+}
+
 // A host prepares again to play from a new position or to bounce once more: what follows must be
 // what a new engine plays, whatever was played before.
 TEST (Engine, PreparedAgainItPlaysAsANewEngine)

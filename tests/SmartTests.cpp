@@ -235,6 +235,39 @@ TEST (SmartFilter, CutRecoversWithTheReleaseOnceTheDryStops)
     EXPECT_GT (rig.smart.getCut().getGainDb (bin), -0.01f);
 }
 
+// Off and unwatched, SMART stops analysing the dry once its cut has faded, which nobody can hear:
+// the tail comes out exactly as from a SMART that is off but watched (and so still listening).
+// Switched on, it cuts a clash as fast as that one: the depth's glide sets the pace, within three
+// frames, not a protection left over from before.
+TEST (SmartFilter, OffAndUnwatchedItStopsListeningAndSwitchedOnCutsAsFast)
+{
+    constexpr double fs = 48000.0;
+    SmartRig unwatched (fs, true, 1.0f), watched (fs, true, 1.0f);
+    unwatched.smart.setPublishing (false);
+    const auto note = sine (440.0, fs, 0.2f), clash = sine (494.0, fs, 0.2f);
+    for (auto* rig : { &unwatched, &watched })
+    {
+        rig->run (1.0, note, clash);
+        rig->smart.setSwitch (false, 1.0f);
+        rig->run (8.0, note, clash);
+    }
+    EXPECT_EQ (unwatched.smart.getAnalysis().getNumPeaks(), 0);
+    EXPECT_GT (watched.smart.getAnalysis().getNumPeaks(), 0);
+    const size_t lastSecond = unwatched.outL.size() - (size_t) fs;
+    for (size_t i = lastSecond; i < unwatched.outL.size(); ++i)
+        ASSERT_NEAR (unwatched.outL[i], watched.outL[i], 1.0e-6f) << i;
+
+    const int bin = unwatched.binOf (494.0);
+    for (auto* rig : { &unwatched, &watched })
+    {
+        rig->smart.setSwitch (true, 1.0f);
+        rig->run (3.0 * rig->smart.getFftSize() / fs, note, clash);
+    }
+    EXPECT_LT (unwatched.smart.getCut().getGainDb (bin), -15.0f);
+    EXPECT_NEAR (unwatched.smart.getCut().getGainDb (bin), watched.smart.getCut().getGainDb (bin), 1.0f);
+    EXPECT_GT (unwatched.smart.getCut().getGainDb (unwatched.binOf (440.0)), -0.5f);
+}
+
 TEST (SmartFilter, PublicationsAreSkippedWhileTheEditorHoldsTheLock)
 {
     constexpr double fs = 48000.0;

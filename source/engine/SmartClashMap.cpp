@@ -62,6 +62,12 @@ bool SmartClashMap::isQuiet() const noexcept
            && !Dsp::anyAbove (protectHold.data(), bins, 1.0f / 67108864.0f);
 }
 
+bool SmartClashMap::isOff() const noexcept
+{
+    return depthTarget == 0.0f && depthDb + (depthTarget - depthDb) * depthCoef == depthDb
+           && !Dsp::anyAbove (gainDb.data(), (size_t) maxBin + 1, 1.0e-7f);
+}
+
 void SmartClashMap::spreadRoughness (const SmartDryAnalysis& dry) noexcept
 {
     // Only bins up to maxBin + 1 are ever written or read.

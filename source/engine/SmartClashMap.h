@@ -27,6 +27,10 @@ public:
     bool isQuiet() const noexcept;
     // Every bin back to no cut and no protection; the depth stays.
     void clearCut() noexcept;
+    // Whether the cut is switched off and has faded out: the depth target 0 dB, the depth at its
+    // resting point and no bin cut by more than 1e-7 dB (every gain exactly 1). Then no dry signal
+    // can make it cut before the depth target rises again.
+    bool isOff() const noexcept;
 
     // The last bin that may be cut; the gain of every bin above it stays at 1.
     int getMaxBin() const noexcept { return maxBin; }

@@ -68,8 +68,21 @@ void SmartHarmonicFilter::reset() noexcept
 
 void SmartHarmonicFilter::runFrame() noexcept
 {
-    dry.analyse (frame.dryFrameSpectrum());
-    cut.update (dry);
+    // SMART off, its cut faded out and nobody watching: nothing needs the dry's partials. The
+    // analysis stops, forgetting what it heard, so switching on starts its protection afresh
+    // instead of from a note long gone.
+    const bool wasAnalysing = analysing;
+    analysing = publishing || !cut.isOff();
+    if (analysing)
+    {
+        dry.analyse (frame.dryFrameSpectrum());
+        cut.update (dry);
+    }
+    else if (wasAnalysing)
+    {
+        dry.reset();
+        cut.clearCut();
+    }
 
     if (!publishing && !cut.isCutting())
     {

@@ -63,7 +63,8 @@ public:
     }
 
     // Whether anyone watches the displays: without a watcher the tail's spectrum for the displays
-    // and the snapshot are not made (the cut and its analysis run regardless).
+    // and the snapshot are not made, and with SMART off and its cut faded out, neither is the
+    // analysis of the dry (switched on again, it starts afresh).
     void setPublishing (bool on) noexcept { publishing = on; }
 
     bool isPublishing() const noexcept { return publishing; }
@@ -112,5 +113,7 @@ private:
     float reductionDb = 0.0f;
     bool smartOn = false;
     bool publishing = true;
+    // False while SMART is off and unwatched and the dry goes unanalysed.
+    bool analysing = true;
     LatestValue<Snapshot> published;
 };
