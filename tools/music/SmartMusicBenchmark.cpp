@@ -461,21 +461,34 @@ SmartMusicBenchmark::measure (const Material& material, Algorithm algorithm, con
         for (double hz : clashHz)
             partialBins.push_back (binsAround ({ hz }, windowBinHz, windowBins));
 
-        // SMART off: the same for every strength.
-        double clashOff = 0.0, lowOff = 0.0, currentOff = 0.0, restOff = 0.0;
-        std::vector<double> partialOff (clashHz.size(), 0.0);
-        for (long start : frames)
+        // The tails' energies over the measuring window: the previous part's at the clashing
+        // partials (all, low, each), the current part's at its partials, and the whole wet's but
+        // the clashing partials.
+        struct Energies
         {
-            const auto& p = window.at (previousPlain, start);
-            clashOff += sumOver (p, clashBins);
-            lowOff += sumOver (p, lowBins);
-            for (size_t i = 0; i < clashHz.size(); ++i)
-                partialOff[i] += sumOver (p, partialBins[i]);
-            currentOff += sumOver (window.at (currentPlain, start), currentBins);
-            const auto& f = window.at (fullPlain, start);
-            restOff += std::accumulate (f.begin(), f.end(), 0.0) - sumOver (f, clashBins);
-        }
-        const double loudestClash = *std::max_element (partialOff.begin(), partialOff.end());
+            double clash = 0.0, low = 0.0, current = 0.0, rest = 0.0;
+            std::vector<double> partial;
+        };
+        const auto energies = [&] (const Stereo& previousTail, const Stereo& currentTail, const Stereo& wholeTail)
+        {
+            Energies e;
+            e.partial.assign (clashHz.size(), 0.0);
+            for (long start : frames)
+            {
+                const auto& p = window.at (previousTail, start);
+                e.clash += sumOver (p, clashBins);
+                e.low += sumOver (p, lowBins);
+                for (size_t i = 0; i < clashHz.size(); ++i)
+                    e.partial[i] += sumOver (p, partialBins[i]);
+                e.current += sumOver (window.at (currentTail, start), currentBins);
+                const auto& f = window.at (wholeTail, start);
+                e.rest += std::accumulate (f.begin(), f.end(), 0.0) - sumOver (f, clashBins);
+            }
+            return e;
+        };
+        // SMART off: the same for every strength.
+        const auto off = energies (previousPlain, currentPlain, fullPlain);
+        const double loudestClash = *std::max_element (off.partial.begin(), off.partial.end());
 
         for (size_t s = 0; s < results.size(); ++s)
         {
@@ -491,32 +504,20 @@ SmartMusicBenchmark::measure (const Material& material, Algorithm algorithm, con
                     cutByOracle (previousPlain, currentPlain, change, cutter == Cutter::oracle2048 ? 11 : 13, strength * 20.0);
             const auto wholeCut =
                 cutter == Cutter::smart ? fullCut[s] : replaced (fullPlain, previousPlain, currentPlain, previousCut, currentCut);
-            double clashOn = 0.0, lowOn = 0.0, currentOn = 0.0, restOn = 0.0;
-            std::vector<double> partialOn (clashHz.size(), 0.0);
-            for (long start : frames)
-            {
-                const auto& p = window.at (previousCut, start);
-                clashOn += sumOver (p, clashBins);
-                lowOn += sumOver (p, lowBins);
-                for (size_t i = 0; i < clashHz.size(); ++i)
-                    partialOn[i] += sumOver (p, partialBins[i]);
-                currentOn += sumOver (window.at (currentCut, start), currentBins);
-                const auto& f = window.at (wholeCut, start);
-                restOn += std::accumulate (f.begin(), f.end(), 0.0) - sumOver (f, clashBins);
-            }
+            const auto on = energies (previousCut, currentCut, wholeCut);
 
             Change measured;
             measured.seconds = (double) change / sampleRate;
             measured.windowSeconds = (double) (end - change) / sampleRate;
-            measured.clashCutDb = decibels (clashOff, clashOn);
-            measured.lowClashCutDb = lowBins.empty() ? notANumber : decibels (lowOff, lowOn);
-            measured.protectedLossDb = decibels (currentOff, currentOn);
-            measured.dipDb = decibels (restOff, restOn);
+            measured.clashCutDb = decibels (off.clash, on.clash);
+            measured.lowClashCutDb = lowBins.empty() ? notANumber : decibels (off.low, on.low);
+            measured.protectedLossDb = decibels (off.current, on.current);
+            measured.dipDb = decibels (off.rest, on.rest);
             for (size_t i = 0; i < clashHz.size(); ++i)
-                if (partialOff[i] >= loudestClash * 1.0e-4) // within 40 dB of the loudest
+                if (off.partial[i] >= loudestClash * 1.0e-4) // within 40 dB of the loudest
                 {
                     ++measured.clashPartials;
-                    if (decibels (partialOff[i], partialOn[i]) >= 10.0)
+                    if (decibels (off.partial[i], on.partial[i]) >= 10.0)
                         ++measured.partialsCutBy10dB;
                 }
             const auto instantBins = binsAround (clashHz, instantBinHz, instantBinCount);
@@ -527,8 +528,8 @@ SmartMusicBenchmark::measure (const Material& material, Algorithm algorithm, con
                 if (centre + (size_t) instant.size() / 2 > end)
                     continue;
                 const auto start = (long) centre - instant.size() / 2;
-                const double off = sumOver (instant.at (previousPlain, start), instantBins);
-                measured.cutAtDb[t] = decibels (off, sumOver (instant.at (previousCut, start), instantBins));
+                const double uncut = sumOver (instant.at (previousPlain, start), instantBins);
+                measured.cutAtDb[t] = decibels (uncut, sumOver (instant.at (previousCut, start), instantBins));
             }
             results[s].changes.push_back (measured);
         }
