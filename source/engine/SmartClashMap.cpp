@@ -58,14 +58,13 @@ void SmartClashMap::clearCut() noexcept
 bool SmartClashMap::isQuiet() const noexcept
 {
     const auto bins = (size_t) maxBin + 1;
-    return depthDb + (depthTarget - depthDb) * depthCoef == depthDb && !Dsp::anyAbove (gainDb.data(), bins, 1.0e-7f)
+    return isDepthAtRest() && !Dsp::anyAbove (gainDb.data(), bins, 1.0e-7f)
            && !Dsp::anyAbove (protectHold.data(), bins, 1.0f / 67108864.0f);
 }
 
 bool SmartClashMap::isOff() const noexcept
 {
-    return depthTarget == 0.0f && depthDb + (depthTarget - depthDb) * depthCoef == depthDb
-           && !Dsp::anyAbove (gainDb.data(), (size_t) maxBin + 1, 1.0e-7f);
+    return depthTarget == 0.0f && isDepthAtRest() && !Dsp::anyAbove (gainDb.data(), (size_t) maxBin + 1, 1.0e-7f);
 }
 
 void SmartClashMap::spreadRoughness (const SmartDryAnalysis& dry) noexcept

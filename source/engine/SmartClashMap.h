@@ -45,6 +45,8 @@ private:
     // Sums each weighted partial's roughness into the bins around it, and how much to protect
     // the bins right on it.
     void spreadRoughness (const SmartDryAnalysis& dry) noexcept;
+    // Whether the depth's glide has reached its resting point: a further step leaves it as it is.
+    bool isDepthAtRest() const noexcept { return depthDb + (depthTarget - depthDb) * depthCoef == depthDb; }
 
     float binHz = 0.0f;
     int maxBin = 0;
