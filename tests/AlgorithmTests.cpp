@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "AlgorithmTestHelpers.h"
 #include "ReferenceReverbs.h"
 #include "engine/PlateReverb.h"
@@ -182,6 +184,29 @@ TEST (PlateReverb, CachedReadsMatchTheScalarFormulas)
                 relativeDifference (plate, slow, StereoSignal::noise ((size_t) (0.6 * fs), 9, 0.5f), [] (auto&) {});
             EXPECT_LT (error, tolerance) << fs << " Hz, modulation " << modulation;
         }
+}
+
+//==============================================================================
+TEST (VectorMath, PeakMagnitudeIsTheScalarMaximumAndPassesOverNaN)
+{
+    // Every length around the four-lane groups, with the largest magnitude (negative) in the
+    // vector part or in the remainder, and NaNs in both.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int n = 0; n <= 11; ++n)
+        for (int loudAt = 0; loudAt < std::max (n, 1); ++loudAt)
+        {
+            std::vector<float> x ((size_t) n);
+            for (int i = 0; i < n; ++i)
+                x[(size_t) i] = (i % 3 == 2) ? nan : 0.1f * (float) ((i * 7) % 5) - 0.2f;
+            if (n > 0)
+                x[(size_t) loudAt] = -3.0f;
+            float expected = 0.25f;
+            for (const float v : x)
+                expected = std::max (expected, std::abs (v));
+            EXPECT_EQ (peakMagnitude (x.data(), n, 0.25f), expected) << n << " samples, loudest at " << loudAt;
+        }
+    const float allNaN[5] = { nan, nan, nan, nan, nan };
+    EXPECT_EQ (peakMagnitude (allNaN, 5, 0.5f), 0.5f);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/FastMath.h"
@@ -24,6 +26,29 @@ inline Float4 select4 (Int4 condition, Float4 ifTrue, Float4 ifFalse) noexcept {
 
 inline Float4 min4 (Float4 a, Float4 b) noexcept { return select4 (a < b, a, b); }
 inline Float4 max4 (Float4 a, Float4 b) noexcept { return select4 (a > b, a, b); }
+
+inline Float4 abs4 (Float4 x) noexcept
+{
+    Int4 bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    bits &= 0x7fffffff;
+    std::memcpy (&x, &bits, sizeof (x));
+    return x;
+}
+
+// The largest magnitude among n samples and `peak`. A NaN is passed over, as std::max (peak, |x|)
+// passes over it.
+inline float peakMagnitude (const float* x, int n, float peak) noexcept
+{
+    Float4 peaks = splat4 (peak);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        peaks = max4 (abs4 (load4 (x + i)), peaks);
+    float result = std::max (std::max (peaks[0], peaks[1]), std::max (peaks[2], peaks[3]));
+    for (; i < n; ++i)
+        result = std::max (result, std::abs (x[i]));
+    return result;
+}
 
 // Transposes the 4 x 4 matrix whose rows are a, b, c, d.
 inline void transpose4 (Float4& a, Float4& b, Float4& c, Float4& d) noexcept

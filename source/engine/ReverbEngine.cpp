@@ -8,6 +8,7 @@
 
 #include "engine/DspMath.h"
 #include "engine/FastMath.h"
+#include "engine/Float4.h"
 
 namespace
 {
@@ -40,6 +41,12 @@ void silenceNonFinite (float* samples, int n) noexcept
     for (int i = 0; i < n; ++i)
         if (!std::isfinite (samples[i]))
             samples[i] = 0.0f;
+}
+
+// The ducker's envelope after one more sample at level.
+float followedEnvelope (float envelope, float level, float attack, float release) noexcept
+{
+    return envelope + (level - envelope) * (level > envelope ? attack : release);
 }
 
 AlgorithmParams algorithmParams (const ReverbEngine::Settings& s) noexcept
@@ -273,15 +280,9 @@ void ReverbEngine::runAlgorithm (Reverb& reverb, size_t k, int n, float fadeTarg
 {
     // The fade acts on the input only, so a deselected algorithm's tail rings out at full level.
     float fade = algoFade[k];
-    if (fade == fadeTarget)
-    {
-        for (size_t i = 0; i < (size_t) n; ++i)
-        {
-            fadedL[i] = preL[i] * fade;
-            fadedR[i] = preR[i] * fade;
-        }
-    }
-    else
+    const float* inL = preL.data();
+    const float* inR = preR.data();
+    if (fade != fadeTarget)
     {
         for (size_t i = 0; i < (size_t) n; ++i)
         {
@@ -290,20 +291,31 @@ void ReverbEngine::runAlgorithm (Reverb& reverb, size_t k, int n, float fadeTarg
             fadedR[i] = preR[i] * fade;
         }
         algoFade[k] = fade;
+        inL = fadedL.data();
+        inR = fadedR.data();
+    }
+    else if (fade != 1.0f)
+    {
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            fadedL[i] = preL[i] * fade;
+            fadedR[i] = preR[i] * fade;
+        }
+        inL = fadedL.data();
+        inR = fadedR.data();
     }
 
-    reverb.process (fadedL.data(), fadedR.data(), algoOutL.data(), algoOutR.data(), n);
-    float peak = 0.0f, sum = 0.0f;
+    reverb.process (inL, inR, algoOutL.data(), algoOutR.data(), n);
     const float gain = algoGain[k];
     for (size_t i = 0; i < (size_t) n; ++i)
     {
-        peak = std::max ({ peak, std::abs (algoOutL[i]), std::abs (algoOutR[i]) });
-        sum += algoOutL[i] + algoOutR[i];
         wetL[i] += algoOutL[i] * gain;
         wetR[i] += algoOutR[i] * gain;
     }
-    // std::max passes over a NaN; the sum keeps it (and any infinity) for the safety net.
-    algoChunkPeak[k] = std::isfinite (sum) ? peak : std::numeric_limits<float>::quiet_NaN();
+    // The peak passes over a NaN: a non-finite output is marked for the safety net.
+    algoChunkPeak[k] = scanSamples (algoOutL.data(), algoOutR.data(), n).finite
+                           ? peakMagnitude (algoOutL.data(), n, peakMagnitude (algoOutR.data(), n, 0.0f))
+                           : std::numeric_limits<float>::quiet_NaN();
 }
 
 // The sum of the running algorithms' outputs into the wet.
@@ -399,11 +411,13 @@ void ReverbEngine::widenAndDuck (const float* left, const float* right, int n, f
     const bool widthSteady = width.atRest();
     const bool unityWidth = widthSteady && width.current == 1.0f;
     const bool ducking = duck > 0.001f;
+    float envelope = duckEnvelope;
     if (unityWidth && !ducking)
     {
         // Only the envelope moves: the wet stays as it is.
         for (size_t i = 0; i < (size_t) n; ++i)
-            followDuckEnvelope (std::max (std::abs (left[i]), std::abs (right[i])));
+            envelope = followedEnvelope (envelope, std::max (std::abs (left[i]), std::abs (right[i])), duckAttack, duckRelease);
+        duckEnvelope = envelope;
         duckReductionDb = 0.0f;
         return;
     }
@@ -419,10 +433,10 @@ void ReverbEngine::widenAndDuck (const float* left, const float* right, int n, f
             wr = mid - width.current * side;
         }
 
-        followDuckEnvelope (std::max (std::abs (left[i]), std::abs (right[i])));
+        envelope = followedEnvelope (envelope, std::max (std::abs (left[i]), std::abs (right[i])), duckAttack, duckRelease);
         if (ducking)
         {
-            const float level = duckEnvelope > 1.0e-6f ? 20.0f * std::log10 (duckEnvelope) + 50.0f : -70.0f;
+            const float level = envelope > 1.0e-6f ? 20.0f * std::log10 (envelope) + 50.0f : -70.0f;
             duckReductionDb = Dsp::limit (0.0f, 1.0f, level / 35.0f) * duck * 18.0f;
             const float duckGain = std::pow (10.0f, -duckReductionDb / 20.0f);
             wl *= duckGain;
@@ -431,6 +445,7 @@ void ReverbEngine::widenAndDuck (const float* left, const float* right, int n, f
         wetL[i] = wl;
         wetR[i] = wr;
     }
+    duckEnvelope = envelope;
     if (!ducking)
         duckReductionDb = 0.0f;
 }
@@ -454,25 +469,27 @@ void ReverbEngine::fadeOutForClear (int n) noexcept
 // samples as they came in.
 void ReverbEngine::mixToOutput (float* left, float* right, int n) noexcept
 {
-    const bool gainsSteady = dryGain.atRest() && wetGain.atRest() && outGain.atRest();
-    float wetPeak = wetPeakBlock, outPeakL = peakL, outPeakR = peakR;
-    for (size_t i = 0; i < (size_t) n; ++i)
+    wetPeakBlock = peakMagnitude (wetL.data(), n, peakMagnitude (wetR.data(), n, wetPeakBlock));
+    const auto mixed = [] (auto out, auto dry, auto wet, auto drySample, auto wetSample)
+    { return out * (dry * drySample + wet * wetSample); };
+    int i = 0;
+    if (dryGain.atRest() && wetGain.atRest() && outGain.atRest())
     {
-        if (!gainsSteady)
+        const Float4 out = splat4 (outGain.current), dry = splat4 (dryGain.current), wet = splat4 (wetGain.current);
+        for (; i + 4 <= n; i += 4)
         {
-            dryGain.step();
-            wetGain.step();
-            outGain.step();
+            store4 (left + i, mixed (out, dry, wet, load4 (left + i), load4 (wetL.data() + i)));
+            store4 (right + i, mixed (out, dry, wet, load4 (right + i), load4 (wetR.data() + i)));
         }
-        wetPeak = std::max (wetPeak, std::max (std::abs (wetL[i]), std::abs (wetR[i])));
-        const float outL = outGain.current * (dryGain.current * left[i] + wetGain.current * wetL[i]);
-        const float outR = outGain.current * (dryGain.current * right[i] + wetGain.current * wetR[i]);
-        left[i] = outL;
-        right[i] = outR;
-        outPeakL = std::max (outPeakL, std::abs (outL));
-        outPeakR = std::max (outPeakR, std::abs (outR));
     }
-    wetPeakBlock = wetPeak;
-    peakL = outPeakL;
-    peakR = outPeakR;
+    for (; i < n; ++i)
+    {
+        dryGain.step();
+        wetGain.step();
+        outGain.step();
+        left[i] = mixed (outGain.current, dryGain.current, wetGain.current, left[i], wetL[(size_t) i]);
+        right[i] = mixed (outGain.current, dryGain.current, wetGain.current, right[i], wetR[(size_t) i]);
+    }
+    peakL = peakMagnitude (left, n, peakL);
+    peakR = peakMagnitude (right, n, peakR);
 }

@@ -132,10 +132,6 @@ private:
     void runCutFilters (int n) noexcept;
     void crossFadeSmart (int n) noexcept;
     void widenAndDuck (const float* left, const float* right, int n, float duck) noexcept;
-    void followDuckEnvelope (float level) noexcept
-    {
-        duckEnvelope += (level - duckEnvelope) * (level > duckEnvelope ? duckAttack : duckRelease);
-    }
     void fadeOutForClear (int n) noexcept;
     void mixToOutput (float* left, float* right, int n) noexcept;
 
