@@ -5,11 +5,17 @@
 // meant to change the sound keeps every hash. After a change that is meant to, the record is made
 // again with TESSAL_GOLDEN_UPDATE=1 (and the commit says why).
 //
+// A performance change may move a render by at most 1e-6 per sample. To measure by how much it
+// does, run the build before the change with TESSAL_GOLDEN_SAVE=<folder> (every render is written
+// there as raw floats) and the build after it with TESSAL_GOLDEN_COMPARE=<folder>: the test then
+// prints the largest difference, render by render, and fails beyond 1e-6.
+//
 // The hashes hold for the reference build (gcc, Release, FFTW) on x86-64: other compilers and
 // flags round differently, so other builds skip this test.
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 
 #include "TemporaryHome.h"
@@ -87,9 +93,83 @@ juce::AudioBuffer<float> renderAutomated (TessalAudioProcessor& processor)
     return audio;
 }
 
+// Saves every render into a folder, or compares it with the one saved there.
+class RenderArchive
+{
+public:
+    enum class Mode
+    {
+        none,
+        save,
+        compare
+    };
+
+    RenderArchive()
+    {
+        for (const auto& [variable, useMode] :
+             { std::pair{ "TESSAL_GOLDEN_SAVE", Mode::save }, std::pair{ "TESSAL_GOLDEN_COMPARE", Mode::compare } })
+        {
+            const auto path = juce::SystemStats::getEnvironmentVariable (variable, {});
+            if (path.isNotEmpty())
+            {
+                folder = juce::File (path);
+                mode = useMode;
+            }
+        }
+        if (mode == Mode::save)
+            folder.createDirectory();
+    }
+
+    void take (const juce::String& key, const juce::AudioBuffer<float>& audio)
+    {
+        if (mode == Mode::none)
+            return;
+        const auto file = folder.getChildFile (juce::String::toHexString (key.hashCode64()) + ".f32");
+        juce::MemoryBlock bytes;
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            bytes.append (audio.getReadPointer (channel), sizeof (float) * (size_t) audio.getNumSamples());
+        if (mode == Mode::save)
+        {
+            EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize())) << file.getFullPathName();
+            return;
+        }
+        juce::MemoryBlock saved;
+        if (!file.loadFileAsData (saved) || saved.getSize() != bytes.getSize())
+        {
+            ADD_FAILURE() << key << ": no saved render of the same length in " << folder.getFullPathName();
+            return;
+        }
+        const auto* before = static_cast<const float*> (saved.getData());
+        const auto* after = static_cast<const float*> (bytes.getData());
+        double largest = 0.0;
+        for (size_t i = 0; i < bytes.getSize() / sizeof (float); ++i)
+            largest = std::max (largest, (double) std::abs (after[i] - before[i]));
+        std::cout << "difference " << largest << "  " << key << "\n";
+        EXPECT_LE (largest, 1.0e-6) << key;
+        largestDifference = std::max (largestDifference, largest);
+    }
+
+    ~RenderArchive()
+    {
+        if (mode == Mode::compare)
+            std::cout << "largest difference over every render: " << largestDifference << "\n";
+    }
+
+private:
+    Mode mode = Mode::none;
+    juce::File folder;
+    double largestDifference = 0.0;
+};
+
 // Every hash, keyed "<preset> | <what>".
 std::map<juce::String, juce::String> hashEverything()
 {
+    RenderArchive archive;
+    const auto hashRender = [&] (const juce::String& key, const juce::AudioBuffer<float>& audio)
+    {
+        archive.take (key, audio);
+        return hashOf (audio);
+    };
     std::map<juce::String, juce::String> hashes;
     const TemporaryHome home; // preset files are written where a user's would be
     TessalAudioProcessor processor;
@@ -118,14 +198,17 @@ std::map<juce::String, juce::String> hashEverything()
                 impulse.buffer.setSample (0, 0, 1.0f);
                 impulse.buffer.setSample (1, 0, 1.0f);
                 hashes[preset.name + what + ", impulse"] =
-                    hashOf (renderOffline (processor, impulse, 512, processor.getTailLengthSeconds()).buffer);
+                    hashRender (preset.name + what + ", impulse",
+                                renderOffline (processor, impulse, 512, processor.getTailLengthSeconds()).buffer);
 
                 Audio phrase{ makeDemoPhrase (rate), rate };
                 phrase.buffer.setSize (2, (int) (5.0 * rate), true);
-                hashes[preset.name + what + ", phrase"] = hashOf (renderOffline (processor, phrase, 512, 0.0).buffer);
+                hashes[preset.name + what + ", phrase"] =
+                    hashRender (preset.name + what + ", phrase", renderOffline (processor, phrase, 512, 0.0).buffer);
             }
     }
-    hashes["Automation | 48000 Hz, every parameter moving"] = hashOf (renderAutomated (processor));
+    const juce::String automation = "Automation | 48000 Hz, every parameter moving";
+    hashes[automation] = hashRender (automation, renderAutomated (processor));
     return hashes;
 }
 } // namespace
