@@ -192,7 +192,7 @@ inline float processAllpass (DelayLine& line, int length, float gain, float in) 
 // The same allpass over a block of at most `length` samples (and at most maxAllpassBlock), in
 // place: every sample it reads back was written before the block. gainAt (i) gives the gain of
 // sample i.
-inline constexpr int maxAllpassBlock = 64;
+inline constexpr int maxAllpassBlock = 128;
 template <typename GainAt>
 inline void processAllpassBlock (DelayLine& line, int length, GainAt&& gainAt, float* data, int count) noexcept
 {

@@ -232,23 +232,9 @@ void PlateReverb::processBlock (const float* inL, const float* inR, float* outL,
     decayDiffusion2.run (dd2, n);
     depth.run (depthAt, n);
 
-    for (int i = 0; i < n; ++i)
-    {
-        bandwidthState += (0.5f * (inL[i] + inR[i]) - bandwidthState) * bandwidthCoef;
-        u[i] = bandwidthState;
-    }
-    processAllpassBlock (
-        lines[0], diffuserLength[0], [&] (int i) { return id1[i]; }, u, n);
-    processAllpassBlock (
-        lines[1], diffuserLength[1], [&] (int i) { return id1[i]; }, u, n);
-    processAllpassBlock (
-        lines[2], diffuserLength[2], [&] (int i) { return id2[i]; }, u, n);
-    processAllpassBlock (
-        lines[3], diffuserLength[3], [&] (int i) { return id2[i]; }, u, n);
-
-    // The tank: every read of the block first (all reach back before the block), then the
-    // per-sample arithmetic with its damping recursions, then every write.
     alignas (16) Block feedL, feedR, eL, eR, qL, qR, modL, modR, modDelayL, modDelayR;
+    // The tank: every read of the block first (all reach back before the block), then the
+    // recursions, then the per-sample arithmetic, then every write.
     Block* fixed[] = { &feedL, &feedR, &eL, &eR, &qL, &qR };
     for (size_t r = 0; r < fixedReads.size(); ++r)
     {
@@ -265,10 +251,33 @@ void PlateReverb::processBlock (const float* inL, const float* inR, float* outL,
             readTank (read.line, delay, *fixed[r], n);
         }
     }
-    // The LFO phase advances sample by sample; its sine and cosine are taken four at a time.
+    // The input's bandwidth filter, the tank's two damping filters and the LFO's phase in one loop:
+    // four independent recursions, each waiting on its previous sample, overlap.
     alignas (16) Block phaseAt;
+    float bandwidthAt = bandwidthState, dampedL = dampStateL, dampedR = dampStateR;
     for (int i = 0; i < n; ++i)
+    {
+        bandwidthAt += (0.5f * (inL[i] + inR[i]) - bandwidthAt) * bandwidthCoef;
+        u[i] = bandwidthAt;
+        dampedL += (eL[i] - dampedL) * dampCoef;
+        dampedR += (eR[i] - dampedR) * dampCoef;
+        eL[i] = dampedL;
+        eR[i] = dampedR;
         phaseAt[i] = lfoPhase = FastMath::advancePhase (lfoPhase, lfoIncrement);
+    }
+    bandwidthState = bandwidthAt;
+    dampStateL = dampedL;
+    dampStateR = dampedR;
+    processAllpassBlock (
+        lines[0], diffuserLength[0], [&] (int i) { return id1[i]; }, u, n);
+    processAllpassBlock (
+        lines[1], diffuserLength[1], [&] (int i) { return id1[i]; }, u, n);
+    processAllpassBlock (
+        lines[2], diffuserLength[2], [&] (int i) { return id2[i]; }, u, n);
+    processAllpassBlock (
+        lines[3], diffuserLength[3], [&] (int i) { return id2[i]; }, u, n);
+
+    // The LFO's sine and cosine are taken four at a time.
     const int padded = (n + 3) & ~3;
     for (int i = n; i < padded; ++i)
     {
@@ -290,10 +299,8 @@ void PlateReverb::processBlock (const float* inL, const float* inR, float* outL,
     {
         const float vL = u[i] + g[i] * feedL[i] + dd1[i] * modL[i];
         const float vR = u[i] + g[i] * feedR[i] + dd1[i] * modR[i];
-        dampStateL += (eL[i] - dampStateL) * dampCoef;
-        dampStateR += (eR[i] - dampStateR) * dampCoef;
-        const float pL = g[i] * dampStateL - dd2[i] * qL[i];
-        const float pR = g[i] * dampStateR - dd2[i] * qR[i];
+        const float pL = g[i] * eL[i] - dd2[i] * qL[i];
+        const float pR = g[i] * eR[i] - dd2[i] * qR[i];
         w5[i] = vL;
         w7[i] = modL[i] - dd1[i] * vL;
         w9[i] = pL;
