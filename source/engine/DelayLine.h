@@ -64,6 +64,15 @@ public:
         return start + static_cast<size_t> (count) <= buffer.size() ? buffer.data() + start : nullptr;
     }
 
+    // The same `count` samples wherever they lie: in the buffer when unwrapped, else copied to scratch.
+    const float* stretchFrom (uint32_t back, int count, float* scratch) const noexcept
+    {
+        if (const float* inPlace = contiguousFrom (back, count))
+            return inPlace;
+        readBlock (back, scratch, count);
+        return scratch;
+    }
+
     // Writes `count` samples in order, as that many calls of write would.
     void writeBlock (const float* src, int count) noexcept
     {
@@ -112,12 +121,7 @@ public:
     {
         assert (tap.back >= 1 && static_cast<uint64_t> (tap.back) + static_cast<uint64_t> (n) <= mask);
         const auto back = tap.back + static_cast<uint32_t> (n - 1);
-        const float* x = contiguousFrom (back, n + 1);
-        if (x == nullptr)
-        {
-            readBlock (back, scratch, n + 1);
-            x = scratch;
-        }
+        const float* x = stretchFrom (back, n + 1, scratch);
         for (int i = 0; i < n; ++i)
             use (i, x[i] + tap.fraction * (x[i + 1] - x[i]));
     }
@@ -199,12 +203,7 @@ inline void processAllpassBlock (DelayLine& line, int length, GainAt&& gainAt, f
     assert (count >= 0 && count <= maxAllpassBlock && count <= length);
     float copied[maxAllpassBlock], written[maxAllpassBlock];
     const auto back = static_cast<uint32_t> (length);
-    const float* delayed = line.contiguousFrom (back, count);
-    if (delayed == nullptr)
-    {
-        line.readBlock (back, copied, count);
-        delayed = copied;
-    }
+    const float* delayed = line.stretchFrom (back, count, copied);
     for (int i = 0; i < count; ++i)
     {
         const float gain = gainAt (i);

@@ -175,42 +175,65 @@ void PlateReverb::readTankSteady (int line, float delay, float* out, int n) cons
     const auto tap = DelayLine::linearTap (Dsp::limit (2.0f, l.getMaxDelay(), delay));
     // Sample i's neighbours are x[i .. i + 3] of the stretch starting one before its position.
     float copied[maxBlock + 3];
-    const float* x = l.contiguousFrom (tap.back + 1, n + 3);
-    if (x == nullptr)
-    {
-        l.readBlock (tap.back + 1, copied, n + 3);
-        x = copied;
-    }
+    const float* x = l.stretchFrom (tap.back + 1, n + 3, copied);
     const float f = tap.fraction;
     for (int i = 0; i < n; ++i)
         out[i] = DelayLine::hermite (x[i], x[i + 1], x[i + 2], x[i + 3], f);
 }
 
-void PlateReverb::addTaps (
+void PlateReverb::writeTaps (
     const std::array<TapSpec, 7>& taps, const float* lengthScale, bool steady, float* out, int n) const noexcept
 {
-    for (const auto& outputTap : taps)
+    constexpr float outputGain = 0.62f;
+    const auto interpolated = [] (auto x0, auto x1, auto fraction) { return x0 + fraction * (x1 - x0); };
+    if (!steady)
     {
-        const auto& l = lines[(size_t) outputTap.line];
-        const float maxDelay = l.getMaxDelay();
-        if (steady)
+        std::fill (out, out + n, 0.0f);
+        for (const auto& outputTap : taps)
         {
-            // Sample i reads n - 1 - i samples further back than the block's last sample.
-            const auto tap = DelayLine::linearTap (Dsp::limit (1.0f, maxDelay, lengthScale[0] * outputTap.length));
-            float copied[maxBlock + 1];
-            const float sign = outputTap.sign;
-            l.readLinearBlock (tap, n, copied, [sign, out] (int i, float x) { out[i] += sign * x; });
-        }
-        else
-        {
+            const auto& l = lines[(size_t) outputTap.line];
+            const float maxDelay = l.getMaxDelay();
             for (int i = 0; i < n; ++i)
             {
                 const auto tap = DelayLine::linearTap (Dsp::limit (1.0f, maxDelay, lengthScale[i] * outputTap.length));
                 float x0, x1;
                 l.readLinearPair (tap.back + (uint32_t) (n - 1 - i), x0, x1);
-                out[i] += outputTap.sign * (x0 + tap.fraction * (x1 - x0));
+                out[i] += outputTap.sign * interpolated (x0, x1, tap.fraction);
             }
         }
+        for (int i = 0; i < n; ++i)
+            out[i] *= outputGain;
+        return;
+    }
+
+    // One delay per tap for the whole block: sample i of tap t interpolates stretch[t][i] and
+    // stretch[t][i + 1], which lie n - 1 - i samples further back than the block's last sample.
+    // Every tap is summed in a register, four samples at a time, in the taps' order.
+    constexpr size_t numTaps = 7;
+    const float* stretch[numTaps];
+    float fraction[numTaps], copied[numTaps][maxBlock + 1];
+    for (size_t t = 0; t < numTaps; ++t)
+    {
+        const auto& l = lines[(size_t) taps[t].line];
+        const auto tap = DelayLine::linearTap (Dsp::limit (1.0f, l.getMaxDelay(), lengthScale[0] * taps[t].length));
+        const auto back = tap.back + static_cast<uint32_t> (n - 1);
+        stretch[t] = l.stretchFrom (back, n + 1, copied[t]);
+        fraction[t] = tap.fraction;
+    }
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Float4 sum = splat4 (0.0f);
+        for (size_t t = 0; t < numTaps; ++t)
+            sum += taps[t].sign * interpolated (load4 (stretch[t] + i), load4 (stretch[t] + i + 1), fraction[t]);
+        store4 (out + i, sum * outputGain);
+    }
+    for (; i < n; ++i)
+    {
+        float sum = 0.0f;
+        for (size_t t = 0; t < numTaps; ++t)
+            sum += taps[t].sign * interpolated (stretch[t][i], stretch[t][i + 1], fraction[t]);
+        out[i] = sum * outputGain;
     }
 }
 
@@ -319,13 +342,6 @@ void PlateReverb::processBlock (const float* inL, const float* inR, float* outL,
     lines[rightAllpass2].writeBlock (w10, n);
     lines[rightDelay2].writeBlock (w12, n);
 
-    std::fill (outL, outL + n, 0.0f);
-    std::fill (outR, outR + n, 0.0f);
-    addTaps (outputTapsL, lengthScale, steady, outL, n);
-    addTaps (outputTapsR, lengthScale, steady, outR, n);
-    for (int i = 0; i < n; ++i)
-    {
-        outL[i] *= 0.62f;
-        outR[i] *= 0.62f;
-    }
+    writeTaps (outputTapsL, lengthScale, steady, outL, n);
+    writeTaps (outputTapsR, lengthScale, steady, outR, n);
 }

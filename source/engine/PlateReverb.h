@@ -64,8 +64,8 @@ private:
     void readTank (int line, const float* delay, float* out, int n) const noexcept;
     // The same with one delay for the whole block: one contiguous stretch of the line.
     void readTankSteady (int line, float delay, float* out, int n) const noexcept;
-    // Adds the signed output taps, read after the block's writes, into out.
-    void addTaps (const std::array<TapSpec, 7>& taps, const float* lengthScale, bool steady, float* out, int n) const noexcept;
+    // Writes the sum of the signed output taps, read after the block's writes, at the output gain.
+    void writeTaps (const std::array<TapSpec, 7>& taps, const float* lengthScale, bool steady, float* out, int n) const noexcept;
 
     double sampleRate = 44100.0;
     float rateScale = 1.0f;
