@@ -17,8 +17,16 @@ public:
     // Filters a block of the wet pair in place; left and right run side by side in one register.
     void process (float* left, float* right, int n) noexcept
     {
+        process (left, right, n, [] (int) {});
+    }
+    // The same, running alongside (i) in the loop: a recursion of the caller's, waiting there on
+    // its own latency while the filters wait on theirs, costs next to nothing.
+    template <typename Alongside>
+    void process (float* left, float* right, int n, Alongside&& alongside) noexcept
+    {
         for (int i = 0; i < n; ++i)
         {
+            alongside (i);
             if (++updateCounter == 16)
             {
                 updateCounter = 0;

@@ -111,10 +111,10 @@ void ReverbEngine::processChunk (float* left, float* right, int n, const Setting
     preDelay.process (left, right, preL.data(), preR.data(), n, preDelayTarget);
     runAlgorithms (n, selected);
     updateActivity (n, selected);
-    runCutFilters (n);
+    runCutFilters (left, right, n);
     smart.processBlock (wetL.data(), wetR.data(), left, right, algoOutL.data(), algoOutR.data(), n);
     crossFadeSmart (n);
-    widenAndDuck (left, right, n, s.duck);
+    widenAndDuck (n, s.duck);
     if (clearing)
         fadeOutForClear (n);
     mixToOutput (left, right, n);
@@ -361,9 +361,21 @@ void ReverbEngine::updateActivity (int n, size_t selected) noexcept
 
 // The post chain runs stage by stage over the chunk: each stage's state is its own, so this is
 // the same as running the stages sample by sample.
-void ReverbEngine::runCutFilters (int n) noexcept
+// The cut filters, and beside them the ducker's envelope, which follows the dry input even with
+// duck at 0.
+void ReverbEngine::runCutFilters (const float* left, const float* right, int n) noexcept
 {
-    cuts.process (wetL.data(), wetR.data(), n);
+    float envelope = duckEnvelope;
+    cuts.process (wetL.data(),
+                  wetR.data(),
+                  n,
+                  [&] (int i)
+                  {
+                      envelope = followedEnvelope (
+                          envelope, std::max (std::abs (left[i]), std::abs (right[i])), duckAttack, duckRelease);
+                      duckEnvelopes[(size_t) i] = envelope;
+                  });
+    duckEnvelope = envelope;
     if (!scanSamples (wetL.data(), wetR.data(), n).finite)
     {
         // A filter whose state turned non-finite would stay so: it starts again from silence.
@@ -404,23 +416,17 @@ void ReverbEngine::crossFadeSmart (int n) noexcept
     }
 }
 
-// Width, and the ducker, whose envelope follows the dry input even with duck at 0. Width 1
-// leaves the pair as it is.
-void ReverbEngine::widenAndDuck (const float* left, const float* right, int n, float duck) noexcept
+// Width, and the ducker, from the envelope the cut filters' loop followed. Width 1 without
+// ducking leaves the pair as it is.
+void ReverbEngine::widenAndDuck (int n, float duck) noexcept
 {
     const bool widthSteady = width.atRest();
     const bool unityWidth = widthSteady && width.current == 1.0f;
     const bool ducking = duck > 0.001f;
-    float envelope = duckEnvelope;
-    if (unityWidth && !ducking)
-    {
-        // Only the envelope moves: the wet stays as it is.
-        for (size_t i = 0; i < (size_t) n; ++i)
-            envelope = followedEnvelope (envelope, std::max (std::abs (left[i]), std::abs (right[i])), duckAttack, duckRelease);
-        duckEnvelope = envelope;
+    if (!ducking)
         duckReductionDb = 0.0f;
+    if (unityWidth && !ducking)
         return;
-    }
     for (size_t i = 0; i < (size_t) n; ++i)
     {
         float wl = wetL[i], wr = wetR[i];
@@ -433,9 +439,9 @@ void ReverbEngine::widenAndDuck (const float* left, const float* right, int n, f
             wr = mid - width.current * side;
         }
 
-        envelope = followedEnvelope (envelope, std::max (std::abs (left[i]), std::abs (right[i])), duckAttack, duckRelease);
         if (ducking)
         {
+            const float envelope = duckEnvelopes[i];
             const float level = envelope > 1.0e-6f ? 20.0f * std::log10 (envelope) + 50.0f : -70.0f;
             duckReductionDb = Dsp::limit (0.0f, 1.0f, level / 35.0f) * duck * 18.0f;
             const float duckGain = std::pow (10.0f, -duckReductionDb / 20.0f);
@@ -445,9 +451,6 @@ void ReverbEngine::widenAndDuck (const float* left, const float* right, int n, f
         wetL[i] = wl;
         wetR[i] = wr;
     }
-    duckEnvelope = envelope;
-    if (!ducking)
-        duckReductionDb = 0.0f;
 }
 
 // A straight fade to nothing: the wet changes by at most its level / clearFadeLength per sample

@@ -129,9 +129,9 @@ private:
     void startSelectedAlgorithm (size_t selected, const Settings& settings) noexcept;
     void runAlgorithms (int n, size_t selected) noexcept;
     void updateActivity (int n, size_t selected) noexcept;
-    void runCutFilters (int n) noexcept;
+    void runCutFilters (const float* left, const float* right, int n) noexcept;
     void crossFadeSmart (int n) noexcept;
-    void widenAndDuck (const float* left, const float* right, int n, float duck) noexcept;
+    void widenAndDuck (int n, float duck) noexcept;
     void fadeOutForClear (int n) noexcept;
     void mixToOutput (float* left, float* right, int n) noexcept;
 
@@ -191,6 +191,8 @@ private:
     bool firstChunk = true;
 
     float duckEnvelope = 0.0f, duckAttack = 1.0f, duckRelease = 1.0f, duckReductionDb = 0.0f;
+    // The envelope at each sample of the chunk.
+    std::array<float, maxChunkSize> duckEnvelopes{};
 
     float peakL = 0.0f, peakR = 0.0f, wetPeakBlock = 0.0f;
 
