@@ -209,6 +209,22 @@ TEST (VectorMath, PeakMagnitudeIsTheScalarMaximumAndPassesOverNaN)
     EXPECT_EQ (peakMagnitude (allNaN, 5, 0.5f), 0.5f);
 }
 
+TEST (VectorMath, SquareRootsAndLaneBitsMatchTheScalarOnes)
+{
+    const float values[] = { 0.0f, 1.0e-30f, 2.0f, 0.3f, 1.0e6f, 7.0f, 123.456f, 1.0e-7f };
+    for (size_t i = 0; i + 4 <= std::size (values); i += 4)
+    {
+        const Float4 roots = sqrt4 (load4 (values + i));
+        for (size_t lane = 0; lane < 4; ++lane)
+            EXPECT_EQ (roots[lane], std::sqrt (values[i + lane])) << values[i + lane];
+    }
+    for (unsigned bits = 0; bits < 16; ++bits)
+    {
+        const Float4 lanes{ (float) (bits & 1), (float) (bits & 2), (float) (bits & 4), (float) (bits & 8) };
+        EXPECT_EQ (laneBits (lanes > splat4 (0.0f)), bits);
+    }
+}
+
 //==============================================================================
 TEST (RoomReverb, HadamardIsTheSylvesterMatrix)
 {

@@ -6,6 +6,10 @@
 
 #include "engine/FastMath.h"
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 // Four floats in one register (SSE on x86-64, NEON on ARM) through the compiler's vector
 // extensions; element-wise arithmetic is the same IEEE arithmetic as the scalar code.
 using Float4 = float __attribute__ ((vector_size (16)));
@@ -34,6 +38,22 @@ inline Float4 abs4 (Float4 x) noexcept
     bits &= 0x7fffffff;
     std::memcpy (&x, &bits, sizeof (x));
     return x;
+}
+
+// Square roots, four lanes, each correctly rounded as std::sqrt's.
+inline Float4 sqrt4 (Float4 x) noexcept
+{
+#if defined(__SSE2__)
+    return _mm_sqrt_ps (x);
+#else
+    return Float4{ std::sqrt (x[0]), std::sqrt (x[1]), std::sqrt (x[2]), std::sqrt (x[3]) };
+#endif
+}
+
+// A comparison's lanes as four bits, lane 0 the lowest.
+inline unsigned laneBits (Int4 condition) noexcept
+{
+    return static_cast<unsigned> ((condition[0] & 1) | (condition[1] & 2) | (condition[2] & 4) | (condition[3] & 8));
 }
 
 // The largest magnitude among n samples and `peak`. A NaN is passed over, as std::max (peak, |x|)

@@ -1,5 +1,6 @@
 #include "engine/SmartDryAnalysis.h"
 #include "engine/DspMath.h"
+#include "engine/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,10 +60,19 @@ bool SmartDryAnalysis::isAtRest() const noexcept
 void SmartDryAnalysis::analyse (const float* spectrum) noexcept
 {
     const float magnitudeScale = 4.0f / static_cast<float> (fftSize);
-    for (size_t k = 0; k <= (size_t) topBin; ++k)
+    size_t bin = 0;
+    for (; bin + 4 <= (size_t) topBin + 1; bin += 4)
     {
-        const float re = spectrum[2 * k], im = spectrum[2 * k + 1];
-        magnitude[k] = std::sqrt (re * re + im * im) * magnitudeScale;
+        // Two registers of (re, im) pairs: the squares' even lanes and odd lanes added.
+        const Float4 a = load4 (spectrum + 2 * bin), b = load4 (spectrum + 2 * bin + 4);
+        const Float4 a2 = a * a, b2 = b * b;
+        const Float4 power = __builtin_shufflevector (a2, b2, 0, 2, 4, 6) + __builtin_shufflevector (a2, b2, 1, 3, 5, 7);
+        store4 (magnitude.data() + bin, sqrt4 (power) * magnitudeScale);
+    }
+    for (; bin <= (size_t) topBin; ++bin)
+    {
+        const float re = spectrum[2 * bin], im = spectrum[2 * bin + 1];
+        magnitude[bin] = std::sqrt (re * re + im * im) * magnitudeScale;
     }
 
     const int lo = std::max (2, static_cast<int> (70.0f / binHz));
@@ -91,33 +101,40 @@ void SmartDryAnalysis::analyse (const float* spectrum) noexcept
         const double logSum = std::log (product) + exponent * 0.69314718055994530942;
         const double count = flatHi - lo + 1;
         flatness = std::exp (logSum / count) / (sum / count);
-        for (int k = lo; k <= hi; ++k)
-            maximum = std::max (maximum, magnitude[(size_t) k]);
+        maximum = peakMagnitude (magnitude.data() + lo, hi - lo + 1, 0.0f);
     }
     tonality = static_cast<float> (Dsp::limit (0.0, 1.0, (0.4 - flatness) / 0.3));
 
     numPeaks = 0;
     const float threshold = std::max (3.0e-5f, 0.01f * maximum);
-    for (int p = lo; p <= hi; ++p)
+    // A partial's bin stands at or above the threshold, above the bin below it and level with or
+    // above the one above it (the candidates found four bins at a time), and twice as high as the
+    // mean of the bins around it beyond its neighbours.
+    for (int first = lo; first <= hi; first += 4)
     {
-        const float m = magnitude[(size_t) p];
-        if (m < threshold || m <= magnitude[(size_t) p - 1] || m < magnitude[(size_t) p + 1])
-            continue;
-        float neighbourhood = 0.0f;
-        int count = 0;
-        for (int j = std::max (1, p - 7); j <= p + 7; ++j)
-            if (j < p - 1 || j > p + 1)
-            {
+        const Float4 m4 = load4 (magnitude.data() + first);
+        const Int4 passedOver = (m4 < splat4 (threshold)) | (m4 <= load4 (magnitude.data() + first - 1))
+                                | (m4 < load4 (magnitude.data() + first + 1));
+        for (unsigned candidates = laneBits (~passedOver) & (0xFu >> std::max (0, first + 3 - hi)); candidates != 0;
+             candidates &= candidates - 1)
+        {
+            const int p = first + __builtin_ctz (candidates);
+            const float m = magnitude[(size_t) p];
+            float neighbourhood = 0.0f;
+            const int below = std::max (1, p - 7);
+            for (int j = below; j <= p - 2; ++j)
                 neighbourhood += magnitude[(size_t) j];
-                ++count;
-            }
-        if (m < 2.0f * neighbourhood / static_cast<float> (count))
-            continue;
+            for (int j = p + 2; j <= p + 7; ++j)
+                neighbourhood += magnitude[(size_t) j];
+            const int count = std::max (0, p - 1 - below) + 6;
+            if (m < 2.0f * neighbourhood / static_cast<float> (count))
+                continue;
 
-        const float a = dbOf (magnitude[(size_t) p - 1]), b = dbOf (m), c = dbOf (magnitude[(size_t) p + 1]);
-        const float d = a - 2.0f * b + c;
-        const float offset = d < -1.0e-6f ? Dsp::limit (-0.5f, 0.5f, 0.5f * (a - c) / d) : 0.0f;
-        storePeak ((static_cast<float> (p) + offset) * binHz, std::pow (10.0f, (b - 0.25f * (a - c) * offset) / 20.0f));
+            const float a = dbOf (magnitude[(size_t) p - 1]), b = dbOf (m), c = dbOf (magnitude[(size_t) p + 1]);
+            const float d = a - 2.0f * b + c;
+            const float offset = d < -1.0e-6f ? Dsp::limit (-0.5f, 0.5f, 0.5f * (a - c) / d) : 0.0f;
+            storePeak ((static_cast<float> (p) + offset) * binHz, std::pow (10.0f, (b - 0.25f * (a - c) * offset) / 20.0f));
+        }
     }
 
     float loudest = 0.0f;
