@@ -277,7 +277,8 @@ void PlateReverb::processBlock (const float* inL, const float* inR, float* outL,
     // The input's bandwidth filter, the tank's two damping filters and the LFO's phase in one loop:
     // four independent recursions, each waiting on its previous sample, overlap.
     alignas (16) Block phaseAt;
-    float bandwidthAt = bandwidthState, dampedL = dampStateL, dampedR = dampStateR;
+    // All four in locals: a member written in the loop would be stored every sample.
+    float bandwidthAt = bandwidthState, dampedL = dampStateL, dampedR = dampStateR, phase = lfoPhase;
     for (int i = 0; i < n; ++i)
     {
         bandwidthAt += (0.5f * (inL[i] + inR[i]) - bandwidthAt) * bandwidthCoef;
@@ -286,11 +287,12 @@ void PlateReverb::processBlock (const float* inL, const float* inR, float* outL,
         dampedR += (eR[i] - dampedR) * dampCoef;
         eL[i] = dampedL;
         eR[i] = dampedR;
-        phaseAt[i] = lfoPhase = FastMath::advancePhase (lfoPhase, lfoIncrement);
+        phaseAt[i] = phase = FastMath::advancePhase (phase, lfoIncrement);
     }
     bandwidthState = bandwidthAt;
     dampStateL = dampedL;
     dampStateR = dampedR;
+    lfoPhase = phase;
     processAllpassBlock (
         lines[0], diffuserLength[0], [&] (int i) { return id1[i]; }, u, n);
     processAllpassBlock (
