@@ -108,6 +108,13 @@ inline Float4 exp4 (Float4 x) noexcept
     return result;
 }
 
+// FastMath::advancePhase, four lanes.
+inline Float4 advancePhase4 (Float4 phase, Float4 step) noexcept
+{
+    phase += step;
+    return select4 (phase > FastMath::twoPi, phase - FastMath::twoPi, phase);
+}
+
 // FastMath::sin, four lanes at once (the same folding and polynomial).
 inline Float4 sin4 (Float4 x) noexcept
 {

@@ -246,26 +246,39 @@ void RoomReverb::readLines (const float* depthAt,
                             int validSamples) noexcept
 {
     const int n = (validSamples + 3) & ~3;
+    // The eight lines' phases first: two registers of four lines step together, so the eight
+    // recursions run side by side instead of one line after another. Each group of four samples
+    // is turned from a register per sample into a row per line. The padding repeats the last phase.
+    alignas (16) float phaseAt[numLines][maxBlock];
+    Float4 phases[2] = { load4 (phase.data()), load4 (phase.data() + 4) };
+    const Float4 increments[2] = { load4 (phaseIncrement.data()), load4 (phaseIncrement.data() + 4) };
+    for (int i = 0; i < n; i += 4)
+        for (size_t half = 0; half < 2; ++half)
+        {
+            Float4 at[4];
+            for (int j = 0; j < 4; ++j)
+            {
+                if (i + j < validSamples)
+                    phases[half] = advancePhase4 (phases[half], increments[half]);
+                at[j] = phases[half];
+            }
+            transpose4 (at[0], at[1], at[2], at[3]);
+            for (size_t k = 0; k < 4; ++k)
+                store4 (&phaseAt[4 * half + k][i], at[k]);
+        }
+    store4 (phase.data(), phases[0]);
+    store4 (phase.data() + 4, phases[1]);
+
     const Float4 maxLineDelay = splat4 (lines[0].getMaxDelay());
     for (size_t k = 0; k < numLines; ++k)
-    {
-        float ph = phase[k];
-        const float increment = phaseIncrement[k];
         for (int i = 0; i < n; i += 4)
         {
-            // Built in a register: storing the phases one by one and loading them four at a time
-            // would stall on store forwarding.
-            const float ph0 = FastMath::advancePhase (ph, increment), ph1 = FastMath::advancePhase (ph0, increment),
-                        ph2 = FastMath::advancePhase (ph1, increment), ph3 = FastMath::advancePhase (ph2, increment);
-            const Float4 phases{ ph0, ph1, ph2, ph3 };
-            ph = i + 4 <= validSamples ? ph3 : (i + 3 == validSamples ? ph2 : (i + 2 == validSamples ? ph1 : ph0));
             const Float4 delay = min4 (
-                max4 (splat4 (2.0f), load4 (&lineDelayAt[k][i]) + (sin4 (phases) + 1.0f) * load4 (&depthAt[i])), maxLineDelay);
+                max4 (splat4 (2.0f), load4 (&lineDelayAt[k][i]) + (sin4 (load4 (&phaseAt[k][i])) + 1.0f) * load4 (&depthAt[i])),
+                maxLineDelay);
             // Sample i reads at (block start + i) - delay: a delay of delay - i from the block start.
             store4 (&r[k][i], readCubic4 (lines[k], delay - sampleOffsets4 (i)));
         }
-        phase[k] = ph;
-    }
 }
 
 void RoomReverb::processBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
