@@ -225,6 +225,23 @@ TEST (VectorMath, SquareRootsAndLaneBitsMatchTheScalarOnes)
     }
 }
 
+TEST (VectorMath, AdvancePhase4StepsEachLaneAsTheScalarPhase)
+{
+    // Increments of every size the LFOs use and beyond, through many wraps past two pi.
+    Float4 phases{ 0.0f, 6.2f, 3.0f, 6.28318f };
+    const Float4 increments{ 1.0e-4f, 0.013f, 0.37f, 1.9f };
+    float scalar[4] = { phases[0], phases[1], phases[2], phases[3] };
+    for (int step = 0; step < 5000; ++step)
+    {
+        phases = advancePhase4 (phases, increments);
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            scalar[lane] = FastMath::advancePhase (scalar[lane], increments[lane]);
+            ASSERT_EQ (phases[lane], scalar[lane]) << "lane " << lane << ", step " << step;
+        }
+    }
+}
+
 //==============================================================================
 TEST (RoomReverb, HadamardIsTheSylvesterMatrix)
 {
