@@ -156,7 +156,9 @@ public:
         c4 = buffer[(i + 2) & mask];
     }
 
-    static float hermite (float c1, float c2, float c3, float c4, float f) noexcept
+    // The cubic through four neighbours at fraction f past c2; for floats or Float4 lanes alike.
+    template <typename Value>
+    static Value hermite (Value c1, Value c2, Value c3, Value c4, Value f) noexcept
     {
         return c2
                + f

@@ -177,7 +177,10 @@ void PlateReverb::readTankSteady (int line, float delay, float* out, int n) cons
     float copied[maxBlock + 3];
     const float* x = l.stretchFrom (tap.back + 1, n + 3, copied);
     const float f = tap.fraction;
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        store4 (out + i, DelayLine::hermite (load4 (x + i), load4 (x + i + 1), load4 (x + i + 2), load4 (x + i + 3), splat4 (f)));
+    for (; i < n; ++i)
         out[i] = DelayLine::hermite (x[i], x[i + 1], x[i + 2], x[i + 3], f);
 }
 

@@ -38,7 +38,7 @@ inline Float4 readCubic4 (const DelayLine& line, Float4 back) noexcept
         p3 = Float4{ c[2][0], c[2][1], c[2][2], c[2][3] };
         p4 = Float4{ c[3][0], c[3][1], c[3][2], c[3][3] };
     }
-    return p2 + f * (0.5f * (p3 - p1) + f * (p1 - 2.5f * p2 + 2.0f * p3 - 0.5f * p4 + f * (0.5f * (p4 - p1) + 1.5f * (p2 - p3))));
+    return DelayLine::hermite (p1, p2, p3, p4, f);
 }
 
 // The offsets of four consecutive samples from i on.
