@@ -146,7 +146,12 @@ void SpringReverb::process (const float* inL, const float* inR, float* outL, flo
     while (i < numSamples)
     {
         const bool aligned = chainsVectorise && (stagePos % vectorRun) == 0;
-        if (aligned && numSamples - i >= 2 * vectorRun)
+        if (aligned && numSamples - i >= 4 * vectorRun)
+        {
+            processRun<4 * vectorRun> (inL + i, inR + i, outL + i, outR + i);
+            i += 4 * vectorRun;
+        }
+        else if (aligned && numSamples - i >= 2 * vectorRun)
         {
             processRun<2 * vectorRun> (inL + i, inR + i, outL + i, outR + i);
             i += 2 * vectorRun;
@@ -206,42 +211,43 @@ void SpringReverb::processRun (const float* inL, const float* inR, float* outL, 
 
     constexpr int mask = stageRing - 1;
     const int pos = stagePos;
-    if constexpr (n == 2 * vectorRun)
+    if constexpr (n >= 2 * vectorRun)
     {
-        // Two runs of four, the second one stage behind the first: stage j of the second run
-        // may read what stage j of the first just wrote, and it runs one step later, so each
-        // stage still sees its samples in order, while the two runs' chains overlap in time.
-        const Float4 a[2] = { load4 (dripAt), load4 (dripAt + vectorRun) };
-        const int writeAt[2] = { pos, (pos + vectorRun) & mask };
-        Float4 c[2][numSprings];
-        size_t readAt[2][numSprings];
-        for (size_t r = 0; r < 2; ++r)
+        // Runs of four, each one stage behind the one before: stage j of a run may read what
+        // stage j of the runs before it just wrote, and it runs later, so each stage still sees
+        // its samples in order, while the runs' chains overlap in time.
+        constexpr size_t runs = length / vectorRun;
+        Float4 a[runs], c[runs][numSprings];
+        int writeAt[runs];
+        size_t readAt[runs][numSprings];
+        for (size_t r = 0; r < runs; ++r)
+        {
+            a[r] = load4 (dripAt + r * vectorRun);
+            writeAt[r] = (pos + static_cast<int> (r) * vectorRun) & mask;
             for (size_t s = 0; s < springs.size(); ++s)
             {
                 c[r][s] = load4 (chain[s] + r * vectorRun);
                 readAt[r][s] = (size_t) ((writeAt[r] - springs[s].stretch) & mask);
             }
-        const auto stageStep = [&] (size_t r, size_t stage)
-        {
-            for (size_t s = 0; s < springs.size(); ++s)
-            {
-                float* ring = springs[s].stages[stage].data();
-                const Float4 d = load4 (ring + readAt[r][s]);
-                const Float4 v = c[r][s] - a[r] * d;
-                store4 (ring + writeAt[r], v);
-                if (writeAt[r] == 0)
-                    store4 (ring + stageRing, v);
-                c[r][s] = a[r] * v + d;
-            }
-        };
-        stageStep (0, 0);
-        for (size_t stage = 1; stage < numStages; ++stage)
-        {
-            stageStep (0, stage);
-            stageStep (1, stage - 1);
         }
-        stageStep (1, numStages - 1);
-        for (size_t r = 0; r < 2; ++r)
+        for (size_t step = 0; step < numStages + runs - 1; ++step)
+            for (size_t r = 0; r < runs; ++r)
+            {
+                if (step < r || step - r >= numStages)
+                    continue;
+                const size_t stage = step - r;
+                for (size_t s = 0; s < springs.size(); ++s)
+                {
+                    float* ring = springs[s].stages[stage].data();
+                    const Float4 d = load4 (ring + readAt[r][s]);
+                    const Float4 v = c[r][s] - a[r] * d;
+                    store4 (ring + writeAt[r], v);
+                    if (writeAt[r] == 0)
+                        store4 (ring + stageRing, v);
+                    c[r][s] = a[r] * v + d;
+                }
+            }
+        for (size_t r = 0; r < runs; ++r)
             for (size_t s = 0; s < springs.size(); ++s)
                 store4 (chain[s] + r * vectorRun, c[r][s]);
     }
