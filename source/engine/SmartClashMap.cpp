@@ -16,15 +16,17 @@ void SmartClashMap::prepare (double sampleRate, int fftSize, int hopSize)
     const int numBins = fftSize / 2 + 1;
     const auto bins = static_cast<size_t> (numBins);
     binHz = static_cast<float> (sampleRate / fftSize);
-    for (auto* map : { &roughness, &protect, &protectHold })
-        map->assign (bins + 2, 0.0f);
-    gainDb.assign (bins, 0.0f);
-    gain.assign (bins, 1.0f);
+    // update reads and writes four bins at a time, up to three past maxBin and their upper
+    // neighbours: every map has room for them.
+    constexpr size_t groupSlack = 4;
+    for (auto* map : { &roughness, &protect, &protectHold, &gainDb, &bandWeight })
+        map->assign (bins + groupSlack, 0.0f);
+    gain.assign (bins + groupSlack, 1.0f);
     maxBin = std::min (numBins - 2, static_cast<int> (9500.0f / binHz));
 
-    // Nothing below 110 Hz is cut, and the cut fades in to 220 Hz and out above 6.5 kHz.
-    bandWeight.assign (bins, 0.0f);
-    for (size_t k = 0; k < bins; ++k)
+    // Nothing below 110 Hz is cut, and the cut fades in to 220 Hz and out above 6.5 kHz; nothing
+    // past maxBin at all (a zero weight keeps those bins' gains at 1).
+    for (size_t k = 0; k <= (size_t) maxBin; ++k)
     {
         const double f = (double) k * binHz;
         bandWeight[k] =
@@ -114,16 +116,27 @@ void SmartClashMap::update (const SmartDryAnalysis& dry) noexcept
     depthDb += (depthTarget - depthDb) * depthCoef;
 
     cutting = false;
-    for (size_t k = 1; k <= (size_t) maxBin; ++k)
+    // Four bins at a time, in the same arithmetic bin by bin (std::max and std::min as selects);
+    // the exponential only for the bins whose cut moved.
+    const Float4 one = splat4 (1.0f);
+    for (size_t k = 1; k <= (size_t) maxBin; k += 4)
     {
-        protectHold[k] = std::max (protectHold[k] * protectDecay, protect[k]);
-        const float clash = (1.0f - protectHold[k]) * bandWeight[k]
-                            * (0.25f * roughness[k - 1] + 0.5f * roughness[k] + 0.25f * roughness[k + 1]) * 1.4f;
-        const float target = std::min (clash, 1.0f) * -depthDb;
-        const float previous = gainDb[k];
-        gainDb[k] += (target - previous) * (previous > target ? attackCoef : releaseCoef);
-        if (gainDb[k] != previous)
-            gain[k] = std::exp (gainDb[k] * dbToLog);
-        cutting = cutting || gainDb[k] != 0.0f;
+        const Float4 held = load4 (&protectHold[k]) * protectDecay, protectNow = load4 (&protect[k]);
+        const Float4 hold = select4 (held < protectNow, protectNow, held);
+        store4 (&protectHold[k], hold);
+        const Float4 clash =
+            (one - hold) * load4 (&bandWeight[k])
+            * (0.25f * load4 (&roughness[k - 1]) + 0.5f * load4 (&roughness[k]) + 0.25f * load4 (&roughness[k + 1])) * 1.4f;
+        const Float4 target = select4 (one < clash, one, clash) * -depthDb;
+        const Float4 previous = load4 (&gainDb[k]);
+        const Float4 next =
+            previous + (target - previous) * select4 (previous > target, splat4 (attackCoef), splat4 (releaseCoef));
+        store4 (&gainDb[k], next);
+        for (unsigned moved = laneBits (next != previous); moved != 0; moved &= moved - 1)
+        {
+            const size_t bin = k + (size_t) __builtin_ctz (moved);
+            gain[bin] = std::exp (gainDb[bin] * dbToLog);
+        }
+        cutting = cutting || laneBits (next != splat4 (0.0f)) != 0;
     }
 }
