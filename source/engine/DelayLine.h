@@ -53,7 +53,8 @@ public:
         const size_t start = (writeIndex - back) & mask;
         const size_t first = std::min (static_cast<size_t> (count), buffer.size() - start);
         std::memcpy (dest, buffer.data() + start, first * sizeof (float));
-        std::memcpy (dest + first, buffer.data(), (static_cast<size_t> (count) - first) * sizeof (float));
+        if (first < static_cast<size_t> (count)) // wrapped: rarely, so the second call is spared
+            std::memcpy (dest + first, buffer.data(), (static_cast<size_t> (count) - first) * sizeof (float));
     }
 
     // The samples from position writeIndex - back on, when `count` of them lie unwrapped in the
@@ -79,7 +80,8 @@ public:
         const size_t start = writeIndex & mask;
         const size_t first = std::min (static_cast<size_t> (count), buffer.size() - start);
         std::memcpy (buffer.data() + start, src, first * sizeof (float));
-        std::memcpy (buffer.data(), src + first, (static_cast<size_t> (count) - first) * sizeof (float));
+        if (first < static_cast<size_t> (count))
+            std::memcpy (buffer.data(), src + first, (static_cast<size_t> (count) - first) * sizeof (float));
         writeIndex += static_cast<uint64_t> (count);
     }
 
