@@ -228,6 +228,38 @@ TEST (Engine, CutFiltersSwitchAndGlide)
     EXPECT_NEAR (rig.engine.getCuts().getLowCutHz(), 21.0f, 0.21f);
 }
 
+TEST (Engine, CutFiltersGiveTheSameSamplesInBlocksOfAnySize)
+{
+    // The cutoffs glide every sixteen samples, whatever the blocks: blocks that straddle those
+    // points in every way must give the samples of a sample-by-sample run, to the bit.
+    const auto input = StereoSignal::noise (6000, 11, 0.5f);
+    // New targets every 240 samples whatever the blocks, so the glides and fades keep moving.
+    const auto scheduled = [&] (int blockSize)
+    {
+        CutFilters cuts;
+        cuts.prepare (48000.0);
+        cuts.setTargets (20.0f, 19900.0f);
+        auto out = input;
+        for (int start = 0; start < (int) input.size();)
+        {
+            const int segment = start / 240;
+            cuts.setTargets (segment % 5 < 2 ? 300.0f : 20.0f, segment % 7 < 3 ? 2000.0f : 19900.0f);
+            const int n = std::min ({ blockSize, (int) input.size() - start, 240 - start % 240 });
+            cuts.process (out.left.data() + start, out.right.data() + start, n);
+            start += n;
+        }
+        return out;
+    };
+    const auto reference = scheduled (1);
+    ASSERT_NE (reference.left, input.left); // the filters did act
+    for (int blockSize : { 7, 15, 16, 17, 33, 240 })
+    {
+        const auto out = scheduled (blockSize);
+        EXPECT_EQ (out.left, reference.left) << blockSize << "-sample blocks";
+        EXPECT_EQ (out.right, reference.right) << blockSize << "-sample blocks";
+    }
+}
+
 TEST (Engine, WidthZeroIsMonoAndOnePointFiveWidens)
 {
     const auto input = StereoSignal::noise (24000, 6, 0.5f);

@@ -2,6 +2,8 @@
 
 #include "engine/BiquadLanes.h"
 
+#include <algorithm>
+
 // The wet low cut (12 dB/oct high-pass) and high cut (12 dB/oct low-pass). Cutoffs glide
 // geometrically, recomputed every 16 samples; each filter fades in and out over 20 ms and keeps
 // running while switched out, so it comes back without a transient.
@@ -24,22 +26,38 @@ public:
     template <typename Alongside>
     void process (float* left, float* right, int n, Alongside&& alongside) noexcept
     {
-        for (int i = 0; i < n; ++i)
+        // The cutoffs glide before every sixteenth sample. Between glides the filters and fades
+        // run on local copies: as members, written while the caller's buffers are, they would go
+        // through memory every sample, lengthening each recursion.
+        int counter = updateCounter;
+        for (int i = 0; i < n;)
         {
-            alongside (i);
-            if (++updateCounter == 16)
+            if (counter == 15)
             {
-                updateCounter = 0;
                 glideCutoffs();
+                counter = -1;
             }
-            highPassOn += (highPassOnTarget - highPassOn) * onOffCoef;
-            lowPassOn += (lowPassOnTarget - lowPassOn) * onOffCoef;
-            const Float4 x{ left[i], right[i], 0.0f, 0.0f };
-            const Float4 x1 = x + (highPass.process (x) - x) * highPassOn;
-            const Float4 y = x1 + (lowPass.process (x1) - x1) * lowPassOn;
-            left[i] = y[0];
-            right[i] = y[1];
+            const int end = std::min (n, i + 15 - counter);
+            counter += end - i;
+            BiquadLanes hp = highPass, lp = lowPass;
+            float hpOn = highPassOn, lpOn = lowPassOn;
+            for (; i < end; ++i)
+            {
+                alongside (i);
+                hpOn += (highPassOnTarget - hpOn) * onOffCoef;
+                lpOn += (lowPassOnTarget - lpOn) * onOffCoef;
+                const Float4 x{ left[i], right[i], 0.0f, 0.0f };
+                const Float4 x1 = x + (hp.process (x) - x) * hpOn;
+                const Float4 y = x1 + (lp.process (x1) - x1) * lpOn;
+                left[i] = y[0];
+                right[i] = y[1];
+            }
+            highPass = hp;
+            lowPass = lp;
+            highPassOn = hpOn;
+            lowPassOn = lpOn;
         }
+        updateCounter = counter;
     }
 
     // For idling through silence (see ReverbEngine): whether the filters' state exceeds level;
