@@ -1,9 +1,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "BenchmarkSignals.h"
-#include "engine/PlateReverb.h"
-#include "engine/RoomReverb.h"
-#include "engine/SpringReverb.h"
+#include "engine/plate/PlateReverb.h"
+#include "engine/room/RoomReverb.h"
+#include "engine/spring/SpringReverb.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "BenchmarkSignals.h"
-#include "engine/SmartHarmonicFilter.h"
+#include "engine/smart/SmartHarmonicFilter.h"
 
 namespace
 {

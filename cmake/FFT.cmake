@@ -25,7 +25,7 @@ if(TESSAL_USE_FFTW)
     endif()
 endif()
 
-# Builds a copy of the shared code with the transforms this configuration chose.
+# Gives the engine the transforms this configuration chose.
 function(tessal_link_fft target)
     if(TESSAL_HAS_FFTW)
         target_compile_definitions(${target} PRIVATE TESSAL_HAS_FFTW=1)
@@ -33,4 +33,3 @@ function(tessal_link_fft target)
         target_link_libraries(${target} PUBLIC "${TESSAL_FFTW3F_STATIC}")
     endif()
 endfunction()
-tessal_link_fft(TESSAL)

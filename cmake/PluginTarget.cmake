@@ -32,11 +32,12 @@ add_custom_command(TARGET TESSAL_LV2 POST_BUILD
 
 set(TESSAL_SOURCES
     source/plugin/PluginProcessor.cpp
-    source/plugin/ParameterSnapshot.cpp
-    source/plugin/EditHistory.cpp
-    source/plugin/CompareSlots.cpp
-    source/plugin/ParameterLayout.cpp
-    source/plugin/XmlReading.cpp
+    source/session/ParameterSnapshot.cpp
+    source/session/EditHistory.cpp
+    source/session/CompareSlots.cpp
+    source/session/ParameterTable.cpp
+    source/session/ParameterLayout.cpp
+    source/session/XmlReading.cpp
     source/editor/ZoomableEditor.cpp
     source/editor/TessalKnob.cpp
     source/editor/LiveLevels.cpp
@@ -57,18 +58,7 @@ set(TESSAL_SOURCES
     source/style/SkeuoPanel.cpp
     source/style/SkeuomorphicLookAndFeel.cpp
     source/presets/FactoryPresets.cpp
-    source/presets/PresetManager.cpp
-    source/engine/ReverbEngine.cpp
-    source/engine/CutFilters.cpp
-    source/engine/RoomReverb.cpp
-    source/engine/PlateReverb.cpp
-    source/engine/PreDelay.cpp
-    source/engine/SpringReverb.cpp
-    source/engine/RealFft.cpp
-    source/engine/SmartHarmonicFilter.cpp
-    source/engine/SmartStft.cpp
-    source/engine/SmartDryAnalysis.cpp
-    source/engine/SmartClashMap.cpp)
+    source/presets/PresetManager.cpp)
 target_sources(TESSAL PRIVATE ${TESSAL_SOURCES})
 
 target_include_directories(TESSAL PUBLIC source)

@@ -4,9 +4,9 @@
 
 #include "AlgorithmTestHelpers.h"
 #include "ReferenceReverbs.h"
-#include "engine/PlateReverb.h"
-#include "engine/RoomReverb.h"
-#include "engine/SpringReverb.h"
+#include "engine/plate/PlateReverb.h"
+#include "engine/room/RoomReverb.h"
+#include "engine/spring/SpringReverb.h"
 
 // Behaviour every algorithm shares.
 template <typename Algorithm>

@@ -75,7 +75,7 @@ struct GestureCounter : juce::AudioProcessorParameter::Listener
 TEST (Displays, TypeSelectorCellsAndClicks)
 {
     TessalAudioProcessor processor;
-    TypeSelector selector (processor);
+    TypeSelector selector (*processor.parameters.getParameter (ParameterIDs::type));
     selector.setSize (216, 184);
     const float cell = (184.0f - 14.0f) / 3.0f;
     EXPECT_EQ (selector.cellBounds (1), juce::Rectangle<float> (0.0f, cell + 7.0f, 216.0f, cell));
@@ -121,7 +121,7 @@ TEST (Displays, TypeSelectorCellsAndClicks)
 TEST (Displays, TypeSelectorLampsFollowTheActiveMask)
 {
     TessalAudioProcessor processor;
-    TypeSelector selector (processor);
+    TypeSelector selector (*processor.parameters.getParameter (ParameterIDs::type));
     const auto roomLamp = [&]
     {
         const auto image = snapshotOf (selector, 216, 184);

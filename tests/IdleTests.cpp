@@ -5,7 +5,7 @@
 #include <random>
 
 #include "AlgorithmTestHelpers.h"
-#include "engine/FastMath.h"
+#include "engine/dsp/FastMath.h"
 #include "engine/ReverbEngine.h"
 
 TEST (FastMath, AdvancePhaseByMatchesStepping)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/PluginProcessor.h"
+#include "session/ParameterTable.h"
 
 namespace
 {
@@ -174,4 +175,67 @@ TEST_F (ParameterFixture, ValuesSnapToTheirInterval)
     EXPECT_NEAR (realValue ("preDelay"), 12.3f, 1.0e-4f);
     typeInto ("outputGain", "1.26");
     EXPECT_NEAR (realValue ("outputGain"), 1.3f, 1.0e-4f);
+}
+
+namespace
+{
+// The README's parameter table, as the parameter table gives it.
+juce::String documentedTable()
+{
+    juce::StringArray lines{ "| Parameter | Range | Default |", "|---|---|---|" };
+    for (const auto& row : parameterTable)
+    {
+        juce::String range;
+        if (row.kind == ParameterInfo::Kind::number)
+            range = row.valueToText (row, row.start) + " – " + row.valueToText (row, row.end);
+        else
+            for (float v = row.start; v <= row.end; v += 1.0f)
+                range += (range.isEmpty() ? "" : ", ") + row.valueToText (row, v);
+        lines.add ("| " + juce::String (row.name) + " | " + range + " | " + row.valueToText (row, row.defaultValue) + " |");
+    }
+    return lines.joinIntoString ("\n");
+}
+} // namespace
+
+TEST (ParameterTable, RowsAreWhole)
+{
+    for (const auto& row : parameterTable)
+    {
+        SCOPED_TRACE (row.id);
+        EXPECT_LT (row.start, row.end);
+        EXPECT_GE (row.defaultValue, row.start);
+        EXPECT_LE (row.defaultValue, row.end);
+        EXPECT_NE (row.tooltip, nullptr);
+        const bool number = row.kind == ParameterInfo::Kind::number;
+        // A number goes to its own setting and has its knob; the type and the switch have neither.
+        EXPECT_EQ (row.setting != nullptr, number);
+        EXPECT_EQ (row.caption != nullptr, number);
+        for (const auto& other : parameterTable)
+            if (&other != &row && number && other.setting == row.setting)
+                ADD_FAILURE() << "shares its setting with " << other.id;
+        // Where a value reads "Off", typing "Off" gives a value that reads "Off", and the point
+        // lies inside the range.
+        const bool offBelow = row.offBelow >= row.start, offAbove = row.offAbove <= row.end;
+        if (offBelow || offAbove)
+        {
+            EXPECT_TRUE (offBelow != offAbove);
+            EXPECT_EQ (row.valueToText (row, offBelow ? row.offBelow : row.offAbove), "Off");
+            EXPECT_EQ (row.valueToText (row, row.textToValue (row, "Off")), "Off");
+            EXPECT_NE (row.valueToText (row, offBelow ? row.end : row.start), "Off");
+        }
+    }
+    // The engine's settings start at the parameters' defaults.
+    const EngineSettings defaults;
+    for (const auto& row : parameterTable)
+        if (row.setting != nullptr)
+        {
+            EXPECT_EQ (defaults.*row.setting, row.defaultValue) << row.id;
+        }
+}
+
+TEST (ParameterTable, TheReadmeShowsTheTable)
+{
+    const auto readme = juce::File (TESSAL_README).loadFileAsString();
+    ASSERT_TRUE (readme.isNotEmpty());
+    EXPECT_TRUE (readme.contains (documentedTable())) << "the README's parameter table should read:\n" << documentedTable();
 }

@@ -4,10 +4,10 @@
 
 #include "AlgorithmTestHelpers.h"
 #include "AllocationCounter.h"
-#include "engine/PlateReverb.h"
-#include "engine/RoomReverb.h"
-#include "engine/SmartHarmonicFilter.h"
-#include "engine/SpringReverb.h"
+#include "engine/plate/PlateReverb.h"
+#include "engine/room/RoomReverb.h"
+#include "engine/smart/SmartHarmonicFilter.h"
+#include "engine/spring/SpringReverb.h"
 #include "plugin/PluginProcessor.h"
 
 TEST (Realtime, TheCounterSeesAllocations)

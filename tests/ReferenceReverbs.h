@@ -7,11 +7,11 @@
 #include <array>
 #include <cmath>
 
-#include "engine/Biquad.h"
-#include "engine/DelayLine.h"
-#include "engine/PlateReverb.h"
-#include "engine/RoomReverb.h"
-#include "engine/SpringReverb.h"
+#include "engine/dsp/Biquad.h"
+#include "engine/dsp/DelayLine.h"
+#include "engine/plate/PlateReverb.h"
+#include "engine/room/RoomReverb.h"
+#include "engine/spring/SpringReverb.h"
 
 namespace reference
 {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/SmartHarmonicFilter.h"
+#include "engine/smart/SmartHarmonicFilter.h"
 
 namespace
 {

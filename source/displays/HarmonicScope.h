@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "engine/SmartHarmonicFilter.h"
+#include "engine/smart/SmartHarmonicFilter.h"
 
 // What SMART does, on a log frequency axis: the tail you hear, the clashing part it removes, the
 // dry partials and the detected note; veiled while SMART is off. The editor's refresh feeds it

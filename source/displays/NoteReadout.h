@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "engine/SmartHarmonicFilter.h"
+#include "engine/smart/SmartHarmonicFilter.h"
 
 // What SMART hears and does: the dry note with a tuning strip, its frequency and the cut.
 class NoteReadout : public juce::Component, public juce::SettableTooltipClient

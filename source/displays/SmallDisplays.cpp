@@ -145,12 +145,12 @@ void EqResponseView::update (float lowCut, float highCut)
 float EqResponseView::levelDb (float f, float lowCut, float highCut) noexcept
 {
     float gain = 1.0f;
-    if (lowCut > 20.5f)
+    if (lowCut > Dsp::highPassOffHz)
     {
         const float r = f / lowCut, r4 = r * r * r * r;
         gain *= std::sqrt (r4 / (1.0f + r4));
     }
-    if (highCut < 19900.0f)
+    if (highCut < Dsp::lowPassOffHz)
     {
         const float r = f / highCut, r4 = r * r * r * r;
         gain *= std::sqrt (1.0f / (1.0f + r4));

@@ -1,7 +1,7 @@
 #include "displays/TailView.h"
 
-#include "engine/Algorithm.h"
-#include "engine/RoomReverb.h"
+#include "engine/algorithm/Algorithm.h"
+#include "engine/room/RoomReverb.h"
 
 #include "style/AppFonts.h"
 #include "style/SkeuoPanel.h"

@@ -1,6 +1,6 @@
 #include "displays/TypeSelector.h"
 
-#include "plugin/PluginProcessor.h"
+#include "session/ParameterTable.h"
 #include "style/AppFonts.h"
 #include "style/SkeuoPanel.h"
 #include "style/Theme.h"
@@ -22,17 +22,15 @@ juce::PathStrokeType thinStroke (float thickness)
 }
 } // namespace
 
-TypeSelector::TypeSelector (TessalAudioProcessor& processor)
-    : attachment (*processor.parameters.getParameter (ParameterIDs::type),
+TypeSelector::TypeSelector (juce::RangedAudioParameter& typeParameter)
+    : attachment (typeParameter,
                   [this] (float value)
                   {
                       selected = static_cast<int> (indexOf (algorithmAt (juce::roundToInt (value))));
                       repaint();
                   })
 {
-    setTooltip ("The reverb algorithm. ROOM: early reflections + a dense late tail. PLATE: the classic bright, smooth "
-                "studio plate. SPRING: a dispersive spring tank with that chirpy 'drip'. Switching lets the old tail ring "
-                "out instead of cutting it.");
+    setTooltip (parameterInfo (ParameterIDs::type).tooltip);
     attachment.sendInitialUpdate();
 }
 

@@ -2,15 +2,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class TessalAudioProcessor;
-
 // The algorithm switch: ROOM, PLATE and SPRING cells with drawn icons and lamps. A click on
 // another cell sets "type"; the lamps also show algorithms still ringing out (handed over by the
 // editor's refresh).
 class TypeSelector : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    explicit TypeSelector (TessalAudioProcessor& processor);
+    explicit TypeSelector (juce::RangedAudioParameter& typeParameter);
 
     void paint (juce::Graphics&) override;
     void mouseMove (const juce::MouseEvent&) override;

@@ -1,7 +1,7 @@
 #include "editor/Faceplate.h"
 
 #include "editor/EditorLayout.h"
-#include "engine/Algorithm.h"
+#include "engine/algorithm/Algorithm.h"
 #include "style/AppFonts.h"
 #include "style/Theme.h"
 

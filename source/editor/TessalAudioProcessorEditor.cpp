@@ -11,83 +11,23 @@ namespace
 {
 namespace ID = ParameterIDs;
 
-const char* const characterCaptions[] = { "EARLY REFL.", "DIFFUSION", "DRIP" };
+// The Character knob means something else in each algorithm: its caption and tooltip follow the
+// type (the parameter table holds PLATE's).
+constexpr const ParameterInfo& characterRow = parameterTable[ID::indexOf (ID::character)];
+const char* const characterCaptions[] = { "EARLY REFL.", characterRow.caption, "DRIP" };
 const char* const characterTooltips[] = {
     "Room: level of the early reflections (the first bounces off the walls) against the late tail. Up for a tight, 'real "
     "room' sound; down for a smooth, distant wash.",
-    "Plate: how quickly the plate smears a transient into a dense tail. Low = grainy, you hear the first repeats; high = "
-    "instantly smooth.",
+    characterRow.tooltip,
     "Spring: the dispersive 'drip' - how strongly each round trip along the spring chirps. Up for surf-guitar boing, down "
     "for a darker, calmer tank.",
 };
-
-struct KnobText
-{
-    const char* parameterID;
-    const char* caption;
-    const char* tooltip;
-    float captionHeight;
-};
-
-const KnobText knobTexts[] = {
-    { ID::decay, "DECAY", "Reverb time (RT60): how long the tail takes to fall by 60 dB.", 12.5f },
-    { ID::size,
-      "SIZE",
-      "How big the space is: room dimensions, plate size or spring length. Changing it glides smoothly.",
-      11.5f },
-    { ID::preDelay,
-      "PRE-DELAY",
-      "Gap between the dry sound and the start of the reverb. 30-80 ms keeps a vocal up front. With SMART on, the wet "
-      "can't start earlier than SMART's analysis frame (~43 ms).",
-      11.5f },
-    { ID::character, "DIFFUSION", characterTooltips[1], 11.5f },
-    { ID::damping,
-      "DAMPING",
-      "High-frequency damping inside the reverb: the lower, the faster the highs die away (a darker, softer tail). "
-      "Fully right = off.",
-      11.5f },
-    { ID::modulation,
-      "MODULATION",
-      "Slow movement inside the tank. Keeps long tails from ringing metallic; high settings add a gentle chorus.",
-      11.5f },
-    { ID::width,
-      "WIDTH",
-      "Stereo width of the reverb. 0% = mono, 100% = as the algorithm makes it, up to 150% = extra wide.",
-      11.5f },
-    { ID::strength, "STRENGTH", "How hard SMART cuts clashing frequencies out of the tail (up to 20 dB).", 11.5f },
-    { ID::duck,
-      "DUCK",
-      "Turns the reverb down while the dry signal is loud and lets it bloom in the gaps. Works with SMART on or off.",
-      11.5f },
-    { ID::lowCut,
-      "LOW CUT",
-      "High-pass on the reverb (12 dB/oct). Keeps the low end of the mix clean. Fully left = off.",
-      11.5f },
-    { ID::highCut,
-      "HIGH CUT",
-      "Low-pass on the reverb (12 dB/oct). Tames sibilance and fizz in the tail. Fully right = off.",
-      11.5f },
-    { ID::mix,
-      "DRY / WET",
-      "Balance between the dry signal and the reverb. The dry stays at full level up to 50%. Use 100% on a send.",
-      12.5f },
-    { ID::outputGain, "OUTPUT", "Output gain.", 12.5f },
-};
-
-const KnobText& knobTextFor (std::string_view parameterID)
-{
-    for (const auto& text : knobTexts)
-        if (parameterID == text.parameterID)
-            return text;
-    jassertfalse;
-    return knobTexts[0];
-}
 
 const char* const donationPage = "https://github.com/sponsors";
 } // namespace
 
 TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
-    : processor (p), presetBar (p.presets, lookAndFeel), typeSelector (p)
+    : processor (p), presetBar (p.presets, lookAndFeel), typeSelector (*p.parameters.getParameter (ParameterIDs::type))
 {
     ++processor.openEditors;
     setLookAndFeel (&lookAndFeel);
@@ -137,17 +77,15 @@ void TessalAudioProcessorEditor::addKnobs()
     };
     for (const auto& [knob, parameterID] : knobs)
     {
-        const auto& text = knobTextFor (parameterID);
-        *knob = std::make_unique<TessalKnob> (processor.parameters, parameterID, text.caption, text.tooltip, text.captionHeight);
+        const auto& row = parameterInfo (parameterID);
+        *knob = std::make_unique<TessalKnob> (processor.parameters, parameterID, row.caption, row.tooltip, row.captionHeight);
         addAndMakeVisible (**knob);
     }
 }
 
 void TessalAudioProcessorEditor::addSmartSection()
 {
-    smartSwitch.setTooltip ("SMART listens to the dry signal (a vocal, a lead, keys...) and removes the parts of the reverb tail "
-                            "that clash with the notes being played right now - the leftovers of previous notes that beat "
-                            "against the new one. Between phrases the tail rings out untouched.");
+    smartSwitch.setTooltip (parameterInfo (ID::smart).tooltip);
     addAndMakeVisible (smartSwitch);
     smartAttachment =
         std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ID::smart, smartSwitch);
@@ -403,4 +341,11 @@ void TessalAudioProcessorEditor::refreshSmartDisplays (bool smartOn)
     const auto& snapshot = harmonicScope.shown;
     noteReadout.update (snapshot, smartOn);
     smartSwitch.setGlow (juce::jlimit (0.0f, 1.0f, snapshot.reductionDb / -6.0f));
+}
+
+// The processor's editor is made here, beside the editor, so that the processor's code knows
+// nothing of it.
+juce::AudioProcessorEditor* TessalAudioProcessor::createEditor()
+{
+    return new ZoomableEditor (*this, std::make_unique<TessalAudioProcessorEditor> (*this));
 }

@@ -35,8 +35,8 @@ void CutFilters::setTargets (float lowCutHz, float highCutHz) noexcept
         settled = false;
     lowCutTarget = newLowTarget;
     highCutTarget = newHighTarget;
-    highPassOnTarget = lowCutHz > 20.5f ? 1.0f : 0.0f;
-    lowPassOnTarget = highCutHz < 19900.0f ? 1.0f : 0.0f;
+    highPassOnTarget = lowCutHz > Dsp::highPassOffHz ? 1.0f : 0.0f;
+    lowPassOnTarget = highCutHz < Dsp::lowPassOffHz ? 1.0f : 0.0f;
 
     if (needsInit)
     {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/BiquadLanes.h"
+#include "engine/dsp/BiquadLanes.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "engine/DspMath.h"
+#include "engine/dsp/DspMath.h"
 
 void PreDelay::prepare (double fs)
 {

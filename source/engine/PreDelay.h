@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engine/DelayLine.h"
+#include "engine/dsp/DelayLine.h"
 
 // The stereo pre-delay in front of the algorithms. Small moves of its time glide at 0.05 samples
 // per sample (at most a 5 % pitch bend); larger ones cross-fade over 25 ms from the old tap to

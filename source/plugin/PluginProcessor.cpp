@@ -1,7 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
-#include "editor/TessalAudioProcessorEditor.h"
-#include "plugin/XmlReading.h"
+#include "session/ParameterLayout.h"
+#include "session/XmlReading.h"
 
 #include <cmath>
 
@@ -35,23 +35,12 @@ void TessalAudioProcessor::releaseResources() {}
 
 ReverbEngine::Settings TessalAudioProcessor::readSettings() const noexcept
 {
-    namespace ID = ParameterIDs;
     ReverbEngine::Settings s;
-    s.type = algorithmAt (static_cast<int> (std::lround (getRawValue (ID::type))));
-    s.preDelay = getRawValue (ID::preDelay);
-    s.size = getRawValue (ID::size);
-    s.decay = getRawValue (ID::decay);
-    s.damping = getRawValue (ID::damping);
-    s.character = getRawValue (ID::character);
-    s.modulation = getRawValue (ID::modulation);
-    s.width = getRawValue (ID::width);
-    s.lowCut = getRawValue (ID::lowCut);
-    s.highCut = getRawValue (ID::highCut);
-    s.smart = getRawValue (ID::smart) > 0.5f;
-    s.strength = getRawValue (ID::strength);
-    s.duck = getRawValue (ID::duck);
-    s.mix = getRawValue (ID::mix);
-    s.outputGain = getRawValue (ID::outputGain);
+    for (size_t i = 0; i < numParameters; ++i)
+        if (const auto setting = parameterTable[i].setting)
+            s.*setting = rawValues[i]->load();
+    s.type = algorithmAt (static_cast<int> (std::lround (getRawValue (ParameterIDs::type))));
+    s.smart = getRawValue (ParameterIDs::smart) > 0.5f;
     return s;
 }
 
@@ -102,11 +91,6 @@ double TessalAudioProcessor::getTailLengthSeconds() const
 
 bool TessalAudioProcessor::acceptsMidi() const { return false; }
 bool TessalAudioProcessor::producesMidi() const { return false; }
-
-juce::AudioProcessorEditor* TessalAudioProcessor::createEditor()
-{
-    return new ZoomableEditor (*this, std::make_unique<TessalAudioProcessorEditor> (*this));
-}
 
 bool TessalAudioProcessor::hasEditor() const { return true; }
 

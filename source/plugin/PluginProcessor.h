@@ -5,10 +5,10 @@
 #include <atomic>
 
 #include "engine/ReverbEngine.h"
-#include "plugin/CompareSlots.h"
-#include "plugin/EditHistory.h"
-#include "plugin/ParameterIDs.h"
 #include "presets/PresetManager.h"
+#include "session/CompareSlots.h"
+#include "session/EditHistory.h"
+#include "session/ParameterTable.h"
 
 class TessalAudioProcessor : public juce::AudioProcessor
 {
@@ -36,8 +36,6 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
-
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     // The editor's zoom in percent, saved with the session as the state's "uiScale"; below 1
     // when none is stored. Safe to call while a host saves the state on another thread.

@@ -1,7 +1,7 @@
 #include "presets/FactoryPresets.h"
 
-#include "engine/Algorithm.h"
-#include "plugin/ParameterIDs.h"
+#include "engine/algorithm/Algorithm.h"
+#include "session/ParameterTable.h"
 
 namespace
 {

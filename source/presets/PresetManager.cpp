@@ -1,6 +1,6 @@
 #include "presets/PresetManager.h"
 
-#include "plugin/XmlReading.h"
+#include "session/XmlReading.h"
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
 #include <sys/stat.h>

@@ -2,8 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "plugin/ParameterSnapshot.h"
 #include "presets/FactoryPresets.h"
+#include "session/ParameterSnapshot.h"
 
 #include <atomic>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "WindowFixture.h"
 
-#include "plugin/ParameterIDs.h"
+#include "session/ParameterTable.h"
 #include "plugin/PluginProcessor.h"
 
 namespace

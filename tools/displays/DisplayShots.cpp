@@ -60,7 +60,7 @@ int main (int argc, char** argv)
     TessalAudioProcessor processor;
     const auto snapshot = sampleSnapshot();
 
-    TypeSelector selector (processor);
+    TypeSelector selector (*processor.parameters.getParameter (ParameterIDs::type));
     selector.setActiveAlgorithms (3); // ROOM still ringing out after a switch to PLATE
     TailView tail;
     HarmonicScope scope;

@@ -9,9 +9,9 @@
 #include <numeric>
 #include <tuple>
 
-#include "engine/RealFft.h"
+#include "engine/smart/RealFft.h"
 #include "engine/ReverbEngine.h"
-#include "engine/SmartHarmonicFilter.h"
+#include "engine/smart/SmartHarmonicFilter.h"
 
 namespace
 {

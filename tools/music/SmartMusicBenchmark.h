@@ -7,7 +7,7 @@
 
 #include "MusicMaterials.h"
 #include "SoundFontPlayer.h"
-#include "engine/Algorithm.h"
+#include "engine/algorithm/Algorithm.h"
 
 // What SMART does to the reverb of real music, change by change. A passage is rendered note by
 // note; at each change (a new note or chord) its notes fall into the previous ones (sounding
