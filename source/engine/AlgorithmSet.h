@@ -51,19 +51,13 @@ public:
     float getFade (size_t k) const noexcept { return fade[k]; }
 
     // Calls fn with algorithm k's reverb.
-    template <typename Self, typename Fn>
+    template <size_t index = 0, typename Self, typename Fn>
     static decltype (auto) with (Self& self, size_t k, Fn&& fn)
     {
-        switch (static_cast<Algorithm> (k))
-        {
-            case Algorithm::room:
-                return fn (std::get<RoomReverb> (self.reverbs));
-            case Algorithm::plate:
-                return fn (std::get<PlateReverb> (self.reverbs));
-            case Algorithm::spring:
-                break;
-        }
-        return fn (std::get<SpringReverb> (self.reverbs));
+        if constexpr (index + 1 < static_cast<size_t> (numAlgorithms))
+            if (k != index)
+                return with<index + 1> (self, k, fn);
+        return fn (std::get<index> (self.reverbs));
     }
 
 private:
