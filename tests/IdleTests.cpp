@@ -5,8 +5,8 @@
 #include <random>
 
 #include "AlgorithmTestHelpers.h"
-#include "engine/dsp/FastMath.h"
 #include "engine/ReverbEngine.h"
+#include "engine/dsp/FastMath.h"
 
 TEST (FastMath, AdvancePhaseByMatchesStepping)
 {

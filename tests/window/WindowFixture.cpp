@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
-#include "session/ParameterTable.h"
 #include "plugin/PluginProcessor.h"
+#include "session/ParameterTable.h"
 
 namespace
 {

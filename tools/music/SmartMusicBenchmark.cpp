@@ -9,8 +9,8 @@
 #include <numeric>
 #include <tuple>
 
-#include "engine/smart/RealFft.h"
 #include "engine/ReverbEngine.h"
+#include "engine/smart/RealFft.h"
 #include "engine/smart/SmartHarmonicFilter.h"
 
 namespace
