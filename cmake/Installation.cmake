@@ -3,6 +3,9 @@
 install(DIRECTORY "${TESSAL_VST3_BUNDLE}/" DESTINATION lib/vst3/TESSAL.vst3 USE_SOURCE_PERMISSIONS)
 install(DIRECTORY "${TESSAL_LV2_BUNDLE}/" DESTINATION lib/lv2/TESSAL.lv2 USE_SOURCE_PERMISSIONS)
 install(TARGETS TESSAL_Standalone RUNTIME DESTINATION bin)
+if(TARGET TESSAL_CLAP)
+    install(TARGETS TESSAL_CLAP LIBRARY DESTINATION lib/clap)
+endif()
 install(FILES resources/tessal.desktop DESTINATION share/applications)
 
 # The plug-ins' libraries come in bundles copied as folders: --strip strips them here, as it

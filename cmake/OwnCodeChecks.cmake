@@ -3,7 +3,7 @@
 # module sources, compiled in the same target, keep their warnings to themselves.
 option(TESSAL_WARNINGS_AS_ERRORS "Treat warnings in TESSAL's own sources as errors" OFF)
 if(TESSAL_WARNINGS_AS_ERRORS)
-    set_source_files_properties(${TESSAL_SOURCES} ${TESSAL_ENGINE_SOURCES} PROPERTIES COMPILE_OPTIONS -Werror)
+    set_source_files_properties(${TESSAL_SOURCES} ${TESSAL_ENGINE_SOURCES} ${TESSAL_CLAP_SOURCES} PROPERTIES COMPILE_OPTIONS -Werror)
     # tools/, tests/ and benchmarks/ hold nothing but our own sources.
     add_compile_options(-Werror)
 endif()
@@ -11,6 +11,6 @@ endif()
 # The checking (sanitizer) builds also check the preconditions our code asserts, such as the
 # block lengths the DSP classes accept; Release and the other builds compile them out.
 if(TESSAL_SANITIZERS)
-    set_property(SOURCE ${TESSAL_SOURCES} ${TESSAL_ENGINE_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -UNDEBUG)
+    set_property(SOURCE ${TESSAL_SOURCES} ${TESSAL_ENGINE_SOURCES} ${TESSAL_CLAP_SOURCES} APPEND PROPERTY COMPILE_OPTIONS -UNDEBUG)
     add_compile_options(-UNDEBUG)
 endif()

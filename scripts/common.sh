@@ -13,12 +13,15 @@ TESSAL_PACKAGES=(
     cmake g++ make pkg-config ccache git libsndfile1-dev
     juce-modules-source libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxcomposite-dev
-    libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool lilv-utils serdi clang
+    libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool lilv-utils serdi clang dpf-source
 )
 # Only the tests want these: other LV2 plug-ins and the bundles that define LV2 itself, as a musician's
 # machine has them (the LV2 host tests must not see them), the peer the benchmarks compare with, and
-# the synthesiser and General MIDI instruments SMART is measured on.
-TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev groff-base dpkg-dev lintian clang-format libfluidsynth-dev fluid-soundfont-gm)
+# the synthesiser and General MIDI instruments SMART is measured on, and Qtractor, whose scanner
+# loads the CLAP (with JACK 2's headers, which FluidSynth's accept too: JACK 1's would make the two
+# exclude each other).
+TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev groff-base dpkg-dev lintian clang-format libjack-jackd2-dev
+                      libfluidsynth-dev fluid-soundfont-gm qtractor)
 
 # timed LABEL COMMAND...: runs the command and prints (on stderr) how long it took, so that a test
 # run's log shows where its time went.
@@ -79,6 +82,7 @@ run_ctest() {
 # Where a user installation puts each piece; install-user.sh and uninstall.sh share the list.
 user_vst3="$HOME/.vst3/TESSAL.vst3"
 user_lv2="$HOME/.lv2/TESSAL.lv2"
+user_clap="$HOME/.clap/TESSAL.clap"
 user_bin="$HOME/.local/bin"
 user_desktop_entry="${XDG_DATA_HOME:-$HOME/.local/share}/applications/tessal.desktop"
 user_programs=(TESSAL tessal-render tessal-snapshot)

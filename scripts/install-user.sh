@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Copies a finished build into the current user's folders: the VST3 and LV2 bundles, the
+# Copies a finished build into the current user's folders: the VST3 and LV2 bundles, the CLAP, the
 # standalone application and the command-line tools with their manual pages, and a desktop
 # entry for the standalone.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -15,6 +15,11 @@ copy_bundle() {
 }
 copy_bundle "$artefacts/VST3/TESSAL.vst3" "$user_vst3"
 copy_bundle "$artefacts/LV2/TESSAL.lv2" "$user_lv2"
+if [ -f "$artefacts/CLAP/TESSAL.clap" ]; then
+    mkdir -p "$(dirname "$user_clap")"
+    install -m 755 "$artefacts/CLAP/TESSAL.clap" "$user_clap"
+    echo "Installed $user_clap"
+fi
 
 mkdir -p "$user_bin"
 install -m 755 "$artefacts/Standalone/TESSAL" "$user_bin/TESSAL"

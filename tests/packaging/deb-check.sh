@@ -30,6 +30,7 @@ listing="$(cd "$scratch/root" && find . \( -name 'TESSAL.vst3' -o -name 'TESSAL.
 expected="usr/bin/TESSAL
 usr/bin/tessal-render
 usr/bin/tessal-snapshot
+usr/lib/clap/TESSAL.clap
 usr/lib/lv2/TESSAL.lv2
 usr/lib/vst3/TESSAL.vst3
 usr/share/applications/tessal.desktop
@@ -40,7 +41,7 @@ usr/share/man/man1/tessal-render.1.gz
 usr/share/man/man1/tessal-snapshot.1.gz"
 [ "$listing" = "$expected" ] || fail "the package holds:
 $listing"
-for binary in usr/bin/TESSAL usr/bin/tessal-render usr/bin/tessal-snapshot usr/lib/lv2/TESSAL.lv2/libTESSAL.so \
+for binary in usr/bin/TESSAL usr/bin/tessal-render usr/bin/tessal-snapshot usr/lib/clap/TESSAL.clap usr/lib/lv2/TESSAL.lv2/libTESSAL.so \
               usr/lib/vst3/TESSAL.vst3/Contents/x86_64-linux/TESSAL.so; do
     [ -f "$scratch/root/$binary" ] || fail "no $binary"
     if readelf --sections "$scratch/root/$binary" | grep -q '\.symtab'; then fail "$binary is not stripped"; fi

@@ -23,6 +23,7 @@ cmake --install "$build" --prefix "$prefix" > /dev/null
 expected="bin/TESSAL
 bin/tessal-render
 bin/tessal-snapshot
+lib/clap/TESSAL.clap
 lib/lv2/TESSAL.lv2
 lib/vst3/TESSAL.vst3
 share/applications/tessal.desktop
@@ -48,7 +49,8 @@ done
 home="$scratch/home"
 mkdir -p "$home"
 HOME="$home" XDG_DATA_HOME= TESSAL_BUILD_DIR="$build" bash "$root/scripts/install-user.sh" > /dev/null
-expected=".local/bin/TESSAL
+expected=".clap/TESSAL.clap
+.local/bin/TESSAL
 .local/bin/tessal-render
 .local/bin/tessal-snapshot
 .local/share/applications/tessal.desktop

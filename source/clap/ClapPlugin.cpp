@@ -1,0 +1,283 @@
+#include "clap/ClapPlugin.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+const char* const features[] = {
+    CLAP_PLUGIN_FEATURE_AUDIO_EFFECT, CLAP_PLUGIN_FEATURE_REVERB, CLAP_PLUGIN_FEATURE_STEREO, nullptr
+};
+
+void copyText (const juce::String& text, char* destination, size_t size) noexcept
+{
+    if (size == 0)
+        return;
+    const auto utf8 = text.toRawUTF8();
+    const auto length = std::min (std::strlen (utf8), size - 1);
+    std::memcpy (destination, utf8, length);
+    destination[length] = '\0';
+}
+} // namespace
+
+const clap_plugin_descriptor_t ClapPlugin::descriptor = {
+    CLAP_VERSION_INIT,
+    "audio.corvane.tessal",
+    JucePlugin_Name,
+    JucePlugin_Manufacturer,
+    JucePlugin_ManufacturerWebsite,
+    "",
+    "",
+    JucePlugin_VersionString,
+    JucePlugin_Desc,
+    const_cast<const char**> (features),
+};
+
+clap_id ClapPlugin::idOf (const juce::String& parameterID) noexcept
+{
+    return static_cast<clap_id> (parameterID.hashCode()) & 0x7fffffffu;
+}
+
+ClapPlugin::ClapPlugin (const clap_host_t* clapHost) : host (clapHost)
+{
+    plugin.desc = &descriptor;
+    plugin.plugin_data = this;
+    plugin.init = [] (const clap_plugin_t* p) { return from (p).init(); };
+    plugin.destroy = [] (const clap_plugin_t* p) { delete &from (p); };
+    plugin.activate = [] (const clap_plugin_t* p, double rate, uint32_t minFrames, uint32_t maxFrames)
+    { return from (p).activate (rate, minFrames, maxFrames); };
+    plugin.deactivate = [] (const clap_plugin_t* p) { from (p).deactivate(); };
+    plugin.start_processing = [] (const clap_plugin_t*) { return true; };
+    plugin.stop_processing = [] (const clap_plugin_t*) {};
+    plugin.reset = [] (const clap_plugin_t* p) { from (p).processor->reset(); };
+    plugin.process = [] (const clap_plugin_t* p, const clap_process_t* process) { return from (p).process (process); };
+    plugin.get_extension = [] (const clap_plugin_t* p, const char* id) { return from (p).getExtension (id); };
+    plugin.on_main_thread = [] (const clap_plugin_t*) {};
+}
+
+bool ClapPlugin::init()
+{
+    processor.reset (createPluginFilter());
+    if (processor == nullptr)
+        return false;
+    for (auto* parameter : processor->getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            parameters.push_back (ranged);
+            ids.push_back (idOf (ranged->getParameterID()));
+        }
+    return true;
+}
+
+bool ClapPlugin::activate (double sampleRate, uint32_t, uint32_t maxFrames)
+{
+    processor->setRateAndBufferSizeDetails (sampleRate, static_cast<int> (maxFrames));
+    processor->prepareToPlay (sampleRate, static_cast<int> (maxFrames));
+    active = true;
+    return true;
+}
+
+void ClapPlugin::deactivate()
+{
+    processor->releaseResources();
+    active = false;
+}
+
+juce::RangedAudioParameter* ClapPlugin::parameterFor (clap_id id) const noexcept
+{
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] == id)
+            return parameters[i];
+    return nullptr;
+}
+
+bool ClapPlugin::applyParameterEvent (const clap_event_header_t* event) noexcept
+{
+    if (event->space_id != CLAP_CORE_EVENT_SPACE_ID || event->type != CLAP_EVENT_PARAM_VALUE)
+        return false;
+    const auto* change = reinterpret_cast<const clap_event_param_value_t*> (event);
+    if (auto* parameter = parameterFor (change->param_id))
+    {
+        // As the framework's own formats apply a host's change on the audio thread.
+        const float normalised = parameter->convertTo0to1 (static_cast<float> (change->value));
+        parameter->setValue (normalised);
+        parameter->sendValueChangedMessageToListeners (normalised);
+    }
+    return true;
+}
+
+clap_process_status ClapPlugin::process (const clap_process_t* p) noexcept
+{
+    if (p->audio_inputs_count < 1 || p->audio_outputs_count < 1 || p->audio_outputs[0].channel_count < 2)
+        return CLAP_PROCESS_ERROR;
+    const auto frames = p->frames_count;
+    float* const* out = p->audio_outputs[0].data32;
+    const auto& input = p->audio_inputs[0];
+    for (uint32_t channel = 0; channel < 2; ++channel)
+    {
+        const float* in = input.channel_count > 0 ? input.data32[std::min (channel, input.channel_count - 1)] : nullptr;
+        if (in == nullptr)
+            std::fill (out[channel], out[channel] + frames, 0.0f);
+        else if (in != out[channel])
+            std::copy (in, in + frames, out[channel]);
+    }
+
+    // The block runs in pieces between the host's parameter changes, each taking effect at its
+    // sample.
+    const auto runTo = [&] (uint32_t start, uint32_t end)
+    {
+        if (end <= start)
+            return;
+        float* channels[2] = { out[0] + start, out[1] + start };
+        juce::AudioBuffer<float> piece (channels, 2, static_cast<int> (end - start));
+        processor->processBlock (piece, noMidi);
+    };
+    uint32_t done = 0;
+    const uint32_t eventCount = p->in_events != nullptr ? p->in_events->size (p->in_events) : 0;
+    for (uint32_t i = 0; i < eventCount; ++i)
+    {
+        const auto* event = p->in_events->get (p->in_events, i);
+        const uint32_t at = std::min (event->time, frames);
+        if (event->space_id == CLAP_CORE_EVENT_SPACE_ID && event->type == CLAP_EVENT_PARAM_VALUE)
+        {
+            runTo (done, at);
+            done = std::max (done, at);
+            applyParameterEvent (event);
+        }
+    }
+    runTo (done, frames);
+    return CLAP_PROCESS_CONTINUE;
+}
+
+void ClapPlugin::flushParams (const clap_input_events_t* in) noexcept
+{
+    const uint32_t eventCount = in != nullptr ? in->size (in) : 0;
+    for (uint32_t i = 0; i < eventCount; ++i)
+        applyParameterEvent (in->get (in, i));
+}
+
+uint32_t ClapPlugin::paramCount() const noexcept { return static_cast<uint32_t> (parameters.size()); }
+
+bool ClapPlugin::paramInfo (uint32_t index, clap_param_info_t* info) const noexcept
+{
+    if (index >= parameters.size())
+        return false;
+    const auto* parameter = parameters[index];
+    const auto& range = parameter->getNormalisableRange();
+    *info = {};
+    info->id = ids[index];
+    info->flags = CLAP_PARAM_IS_AUTOMATABLE;
+    if (parameter->isDiscrete())
+        info->flags |= CLAP_PARAM_IS_STEPPED;
+    copyText (parameter->getName (CLAP_NAME_SIZE), info->name, CLAP_NAME_SIZE);
+    info->min_value = range.start;
+    info->max_value = range.end;
+    info->default_value = parameter->convertFrom0to1 (parameter->getDefaultValue());
+    return true;
+}
+
+bool ClapPlugin::paramValue (clap_id id, double* value) const noexcept
+{
+    const auto* parameter = parameterFor (id);
+    if (parameter == nullptr)
+        return false;
+    *value = parameter->convertFrom0to1 (parameter->getValue());
+    return true;
+}
+
+bool ClapPlugin::valueToText (clap_id id, double value, char* display, uint32_t size) const noexcept
+{
+    const auto* parameter = parameterFor (id);
+    if (parameter == nullptr)
+        return false;
+    copyText (parameter->getText (parameter->convertTo0to1 (static_cast<float> (value)), static_cast<int> (size)), display, size);
+    return true;
+}
+
+bool ClapPlugin::textToValue (clap_id id, const char* display, double* value) const noexcept
+{
+    const auto* parameter = parameterFor (id);
+    if (parameter == nullptr)
+        return false;
+    *value = parameter->convertFrom0to1 (parameter->getValueForText (juce::String::fromUTF8 (display)));
+    return true;
+}
+
+bool ClapPlugin::saveState (const clap_ostream_t* stream)
+{
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    const auto* bytes = static_cast<const char*> (state.getData());
+    for (size_t written = 0; written < state.getSize();)
+    {
+        const auto n = stream->write (stream, bytes + written, state.getSize() - written);
+        if (n <= 0)
+            return false;
+        written += static_cast<size_t> (n);
+    }
+    return true;
+}
+
+bool ClapPlugin::loadState (const clap_istream_t* stream)
+{
+    juce::MemoryBlock state;
+    char chunk[4096];
+    for (;;)
+    {
+        const auto n = stream->read (stream, chunk, sizeof (chunk));
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        state.append (chunk, static_cast<size_t> (n));
+    }
+    processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    if (const auto* hostParams = static_cast<const clap_host_params_t*> (host->get_extension (host, CLAP_EXT_PARAMS)))
+        hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES);
+    return true;
+}
+
+const void* ClapPlugin::getExtension (const char* extensionID) const noexcept
+{
+    static const clap_plugin_audio_ports_t audioPorts{
+        [] (const clap_plugin_t*, bool) -> uint32_t { return 1; },
+        [] (const clap_plugin_t*, uint32_t index, bool isInput, clap_audio_port_info_t* info)
+        {
+            if (index != 0)
+                return false;
+            *info = {};
+            info->id = isInput ? 0 : 1;
+            copyText (isInput ? "Input" : "Output", info->name, CLAP_NAME_SIZE);
+            info->flags = CLAP_AUDIO_PORT_IS_MAIN;
+            info->channel_count = 2;
+            info->port_type = CLAP_PORT_STEREO;
+            info->in_place_pair = isInput ? 1 : 0;
+            return true;
+        },
+    };
+    static const clap_plugin_params_t params{
+        [] (const clap_plugin_t* p) { return from (p).paramCount(); },
+        [] (const clap_plugin_t* p, uint32_t index, clap_param_info_t* info) { return from (p).paramInfo (index, info); },
+        [] (const clap_plugin_t* p, clap_id id, double* value) { return from (p).paramValue (id, value); },
+        [] (const clap_plugin_t* p, clap_id id, double value, char* display, uint32_t size)
+        { return from (p).valueToText (id, value, display, size); },
+        [] (const clap_plugin_t* p, clap_id id, const char* display, double* value)
+        { return from (p).textToValue (id, display, value); },
+        [] (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t*) { from (p).flushParams (in); },
+    };
+    static const clap_plugin_state_t state{
+        [] (const clap_plugin_t* p, const clap_ostream_t* stream) { return from (p).saveState (stream); },
+        [] (const clap_plugin_t* p, const clap_istream_t* stream) { return from (p).loadState (stream); },
+    };
+    static const clap_plugin_latency_t latency{ [] (const clap_plugin_t*) -> uint32_t { return 0; } };
+
+    if (std::strcmp (extensionID, CLAP_EXT_AUDIO_PORTS) == 0)
+        return &audioPorts;
+    if (std::strcmp (extensionID, CLAP_EXT_PARAMS) == 0)
+        return &params;
+    if (std::strcmp (extensionID, CLAP_EXT_STATE) == 0)
+        return &state;
+    if (std::strcmp (extensionID, CLAP_EXT_LATENCY) == 0)
+        return &latency;
+    return nullptr;
+}

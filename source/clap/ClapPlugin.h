@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <clap/entry.h>
+#include <clap/ext/audio-ports.h>
+#include <clap/ext/latency.h>
+#include <clap/ext/params.h>
+#include <clap/ext/state.h>
+#include <clap/plugin-factory.h>
+
+#include <memory>
+#include <vector>
+
+// TESSAL as a CLAP plug-in: the same processor as the other formats behind CLAP's plug-in
+// interface and its audio-ports, params, state and latency extensions. Parameters keep the IDs the
+// VST3 gives them (a hash of the parameter's ID), so they never change as the list grows; their
+// values are the real units the processor shows, and host automation takes effect at its sample
+// position. The state is the processor's own block, the VST3's and LV2's too.
+class ClapPlugin
+{
+public:
+    static const clap_plugin_descriptor_t descriptor;
+
+    explicit ClapPlugin (const clap_host_t* host);
+    const clap_plugin_t* getClapPlugin() const noexcept { return &plugin; }
+
+    // The CLAP ID of a processor parameter ID.
+    static clap_id idOf (const juce::String& parameterID) noexcept;
+
+private:
+    // What the host's calls reach, by the CLAP names.
+    bool init();
+    bool activate (double sampleRate, uint32_t minFrames, uint32_t maxFrames);
+    void deactivate();
+    clap_process_status process (const clap_process_t* process) noexcept;
+    const void* getExtension (const char* id) const noexcept;
+
+    uint32_t paramCount() const noexcept;
+    bool paramInfo (uint32_t index, clap_param_info_t* info) const noexcept;
+    bool paramValue (clap_id id, double* value) const noexcept;
+    bool valueToText (clap_id id, double value, char* display, uint32_t size) const noexcept;
+    bool textToValue (clap_id id, const char* display, double* value) const noexcept;
+    void flushParams (const clap_input_events_t* in) noexcept;
+    bool saveState (const clap_ostream_t* stream);
+    bool loadState (const clap_istream_t* stream);
+
+    juce::RangedAudioParameter* parameterFor (clap_id id) const noexcept;
+    // Applies a parameter event; false for any other event.
+    bool applyParameterEvent (const clap_event_header_t* event) noexcept;
+
+    static ClapPlugin& from (const clap_plugin_t* plugin) noexcept { return *static_cast<ClapPlugin*> (plugin->plugin_data); }
+
+    const clap_host_t* host;
+    clap_plugin_t plugin;
+    juce::ScopedJuceInitialiser_GUI juceLibrary;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    // The processor's parameters and their CLAP IDs, in the host's order.
+    std::vector<juce::RangedAudioParameter*> parameters;
+    std::vector<clap_id> ids;
+    juce::MidiBuffer noMidi;
+    bool active = false;
+};
