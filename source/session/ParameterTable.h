@@ -65,14 +65,11 @@ float frequency (const ParameterInfo&, const juce::String&);
 float choiceIndex (const ParameterInfo&, const juce::String&);
 } // namespace ParameterText
 
-inline constexpr float noOffPoint = 0.0f;
-
 namespace ParameterRows
 {
 using Kind = ParameterInfo::Kind;
-namespace ID = ParameterIDs;
-namespace Text = ParameterText;
 inline constexpr EngineSettings defaults{};
+// An Off point beyond any value: that side of the range never reads "Off".
 inline constexpr float never = 1.0e30f;
 
 // A number from start to end with the knob's skew, and its texts.
