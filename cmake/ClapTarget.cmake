@@ -2,7 +2,7 @@
 # built on the CLAP headers of Debian's dpf-source package (used where they are, never copied).
 find_path(TESSAL_CLAP_INCLUDE clap/entry.h PATHS /usr/share/dpf/distrho/src NO_DEFAULT_PATH)
 if(TESSAL_CLAP_INCLUDE AND NOT WIN32)
-    set(TESSAL_CLAP_SOURCES source/clap/ClapPlugin.cpp source/clap/ClapEntry.cpp)
+    set(TESSAL_CLAP_SOURCES source/clap/ClapPlugin.cpp source/clap/ClapGui.cpp source/clap/ClapEntry.cpp)
     add_library(TESSAL_CLAP MODULE ${TESSAL_CLAP_SOURCES})
     target_include_directories(TESSAL_CLAP SYSTEM PRIVATE "${TESSAL_CLAP_INCLUDE}")
     target_link_libraries(TESSAL_CLAP PRIVATE tessal_shared)

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <clap/entry.h>
 #include <clap/ext/audio-ports.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/latency.h>
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
+#include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
 
 #include "HostedPlugin.h"
 #include "plugin/PluginProcessor.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -49,6 +55,18 @@ struct ClapFixture : testing::Test
     const clap_plugin_entry_t* entry = nullptr;
     const clap_plugin_t* plugin = nullptr;
     int rescans = 0;
+    // The host's timers (one at most here) and the sizes the plug-in asked for.
+    int timers = 0;
+    clap_host_timer_support_t hostTimers{ [] (const clap_host_t* h, uint32_t, clap_id* id)
+                                          {
+                                              *id = 7;
+                                              return ++static_cast<ClapFixture*> (h->host_data)->timers == 1;
+                                          },
+                                          [] (const clap_host_t* h, clap_id id)
+                                          {
+                                              --static_cast<ClapFixture*> (h->host_data)->timers;
+                                              return id == 7;
+                                          } };
     clap_host_params_t hostParams{ [] (const clap_host_t* h, clap_param_rescan_flags)
                                    { ++static_cast<ClapFixture*> (h->host_data)->rescans; },
                                    [] (const clap_host_t*, clap_id, clap_param_clear_flags) {},
@@ -59,9 +77,12 @@ struct ClapFixture : testing::Test
                       "Corvane Audio",
                       "",
                       "1",
-                      [] (const clap_host_t* h, const char* id) -> const void* {
-                          return std::strcmp (id, CLAP_EXT_PARAMS) == 0 ? &static_cast<ClapFixture*> (h->host_data)->hostParams
-                                                                        : nullptr;
+                      [] (const clap_host_t* h, const char* id) -> const void*
+                      {
+                          auto& self = *static_cast<ClapFixture*> (h->host_data);
+                          if (std::strcmp (id, CLAP_EXT_PARAMS) == 0)
+                              return &self.hostParams;
+                          return std::strcmp (id, CLAP_EXT_TIMER_SUPPORT) == 0 ? &self.hostTimers : nullptr;
                       },
                       [] (const clap_host_t*) {},
                       [] (const clap_host_t*) {},
@@ -359,4 +380,107 @@ TEST_F (ClapFixture, StateIsTheProcessorsBlockAndCrossesFormats)
         EXPECT_NEAR (value, c.value, 1.0e-5 * c.value); // through the normalised value the state keeps
     }
     restored->destroy (restored);
+}
+
+TEST_F (ClapFixture, EditorOpensInTheHostsWindowResizesAndCloses)
+{
+    Display* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr) << "an X display is needed";
+    const auto parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1600, 1200, 0, 0, 0);
+    XMapWindow (display, parent);
+    XSync (display, False);
+
+    const auto& gui = extension<clap_plugin_gui_t> (plugin, CLAP_EXT_GUI);
+    const auto& timerSupport = extension<clap_plugin_timer_support_t> (plugin, CLAP_EXT_TIMER_SUPPORT);
+    const auto runTimers = [&] (int times)
+    {
+        for (int i = 0; i < times; ++i)
+        {
+            timerSupport.on_timer (plugin, 7);
+            usleep (10000);
+        }
+        XSync (display, False);
+    };
+    const auto children = [&]
+    {
+        Window root = 0, parentOfParent = 0, *list = nullptr;
+        unsigned int count = 0;
+        XQueryTree (display, parent, &root, &parentOfParent, &list, &count);
+        std::vector<Window> found (list, list + count);
+        if (list != nullptr)
+            XFree (list);
+        return found;
+    };
+
+    EXPECT_TRUE (gui.is_api_supported (plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE (gui.is_api_supported (plugin, CLAP_WINDOW_API_X11, true));
+    EXPECT_FALSE (gui.is_api_supported (plugin, CLAP_WINDOW_API_WAYLAND, false));
+    ASSERT_TRUE (gui.create (plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_EQ (timers, 1) << "the editor runs on the host's timer";
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE (gui.get_size (plugin, &width, &height));
+    clap_gui_resize_hints_t hints{};
+    ASSERT_TRUE (gui.get_resize_hints (plugin, &hints));
+    EXPECT_TRUE (hints.preserve_aspect_ratio);
+    const double aspect = (double) hints.aspect_ratio_width / hints.aspect_ratio_height;
+    EXPECT_NEAR ((double) width / height, aspect, 0.01);
+
+    clap_window_t window{};
+    window.api = CLAP_WINDOW_API_X11;
+    window.x11 = parent;
+    ASSERT_TRUE (gui.set_parent (plugin, &window));
+    ASSERT_TRUE (gui.show (plugin));
+    runTimers (30);
+    const auto shown = children();
+    ASSERT_EQ (shown.size(), 1u) << "the editor's window inside the host's";
+    XWindowAttributes attributes{};
+    XGetWindowAttributes (display, shown[0], &attributes);
+    EXPECT_EQ ((uint32_t) attributes.width, width);
+    EXPECT_EQ ((uint32_t) attributes.height, height);
+    EXPECT_EQ (attributes.map_state, IsViewable);
+    // The panel is painted (most of the window is not the host window's black), and follows a
+    // change of the type, which it shows only when the host's timer has run the toolkit's events.
+    const auto picture = [&]
+    {
+        std::vector<unsigned long> pixels;
+        if (auto* image = XGetImage (display, shown[0], 0, 0, width, height, AllPlanes, ZPixmap))
+        {
+            for (uint32_t y = 0; y < height; y += 4)
+                for (uint32_t x = 0; x < width; x += 4)
+                    pixels.push_back (XGetPixel (image, (int) x, (int) y));
+            XDestroyImage (image);
+        }
+        return pixels;
+    };
+    runTimers (30);
+    const auto before = picture();
+    ASSERT_FALSE (before.empty()) << "the editor's window could not be read";
+    EXPECT_GT (std::count_if (before.begin(), before.end(), [] (unsigned long p) { return p != 0; }), (long) before.size() / 2);
+    EventList change;
+    change.add (0, idOf (ParameterIDs::type), 2.0);
+    extension<clap_plugin_params_t> (plugin, CLAP_EXT_PARAMS).flush (plugin, &change.list, nullptr);
+    runTimers (30);
+    const auto after = picture();
+    ASSERT_EQ (after.size(), before.size());
+    size_t changed = 0;
+    for (size_t k = 0; k < before.size(); ++k)
+        changed += before[k] != after[k] ? 1u : 0u;
+    EXPECT_GT (changed, 20u) << "the type selector shows SPRING";
+
+    // A size the host proposes comes back with the panel's proportions, and the editor takes it.
+    uint32_t proposedWidth = width * 3 / 2, proposedHeight = height;
+    ASSERT_TRUE (gui.adjust_size (plugin, &proposedWidth, &proposedHeight));
+    EXPECT_NEAR ((double) proposedWidth / proposedHeight, aspect, 0.01);
+    ASSERT_TRUE (gui.set_size (plugin, proposedWidth, proposedHeight));
+    runTimers (10);
+    XGetWindowAttributes (display, shown[0], &attributes);
+    EXPECT_NEAR (attributes.width, (int) proposedWidth, 1);
+    EXPECT_NEAR (attributes.height, (int) proposedHeight, 1);
+
+    gui.destroy (plugin);
+    XSync (display, False);
+    EXPECT_TRUE (children().empty()) << "the editor's window is gone";
+    EXPECT_EQ (timers, 0) << "and its timer";
+    XDestroyWindow (display, parent);
+    XCloseDisplay (display);
 }

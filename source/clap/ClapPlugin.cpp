@@ -270,6 +270,70 @@ const void* ClapPlugin::getExtension (const char* extensionID) const noexcept
         [] (const clap_plugin_t* p, const clap_istream_t* stream) { return from (p).loadState (stream); },
     };
     static const clap_plugin_latency_t latency{ [] (const clap_plugin_t*) -> uint32_t { return 0; } };
+    static const clap_plugin_gui_t guiExtension{
+        [] (const clap_plugin_t*, const char* api, bool isFloating) { return ClapGui::isApiSupported (api, isFloating); },
+        [] (const clap_plugin_t*, const char** api, bool* isFloating)
+        {
+            *api = CLAP_WINDOW_API_X11;
+            *isFloating = false;
+            return true;
+        },
+        [] (const clap_plugin_t* p, const char* api, bool isFloating)
+        {
+            auto& self = from (p);
+            if (!ClapGui::isApiSupported (api, isFloating) || self.gui != nullptr)
+                return false;
+            self.gui = std::make_unique<ClapGui> (*self.processor, self.host);
+            if (!self.gui->isOpen())
+                self.gui.reset();
+            return self.gui != nullptr;
+        },
+        [] (const clap_plugin_t* p) { from (p).gui.reset(); },
+        [] (const clap_plugin_t* p, double scale)
+        {
+            from (p).gui->setScale (scale);
+            return true;
+        },
+        [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
+        {
+            from (p).gui->getSize (width, height);
+            return true;
+        },
+        [] (const clap_plugin_t* p) { return from (p).gui->canResize(); },
+        [] (const clap_plugin_t* p, clap_gui_resize_hints_t* hints)
+        {
+            from (p).gui->getResizeHints (hints);
+            return true;
+        },
+        [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
+        {
+            from (p).gui->adjustSize (width, height);
+            return true;
+        },
+        [] (const clap_plugin_t* p, uint32_t width, uint32_t height)
+        {
+            from (p).gui->setSize (width, height);
+            return true;
+        },
+        [] (const clap_plugin_t* p, const clap_window_t* window) { return from (p).gui->setParent (window); },
+        [] (const clap_plugin_t*, const clap_window_t*) { return false; },
+        [] (const clap_plugin_t*, const char*) {},
+        [] (const clap_plugin_t* p)
+        {
+            from (p).gui->setVisible (true);
+            return true;
+        },
+        [] (const clap_plugin_t* p)
+        {
+            from (p).gui->setVisible (false);
+            return true;
+        },
+    };
+    static const clap_plugin_timer_support_t timerSupport{ [] (const clap_plugin_t* p, clap_id)
+                                                           {
+                                                               if (auto* open = from (p).gui.get())
+                                                                   open->onTimer();
+                                                           } };
 
     if (std::strcmp (extensionID, CLAP_EXT_AUDIO_PORTS) == 0)
         return &audioPorts;
@@ -277,6 +341,10 @@ const void* ClapPlugin::getExtension (const char* extensionID) const noexcept
         return &params;
     if (std::strcmp (extensionID, CLAP_EXT_STATE) == 0)
         return &state;
+    if (std::strcmp (extensionID, CLAP_EXT_GUI) == 0)
+        return &guiExtension;
+    if (std::strcmp (extensionID, CLAP_EXT_TIMER_SUPPORT) == 0)
+        return &timerSupport;
     if (std::strcmp (extensionID, CLAP_EXT_LATENCY) == 0)
         return &latency;
     return nullptr;

@@ -4,16 +4,20 @@
 
 #include <clap/entry.h>
 #include <clap/ext/audio-ports.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/latency.h>
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
+#include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
 
 #include <memory>
+
+#include "clap/ClapGui.h"
 #include <vector>
 
 // TESSAL as a CLAP plug-in: the same processor as the other formats behind CLAP's plug-in
-// interface and its audio-ports, params, state and latency extensions. Parameters keep the IDs the
+// interface and its audio-ports, params, state, latency, gui and timer-support extensions. Parameters keep the IDs the
 // VST3 gives them (a hash of the parameter's ID), so they never change as the list grows; their
 // values are the real units the processor shows, and host automation takes effect at its sample
 // position. The state is the processor's own block, the VST3's and LV2's too.
@@ -59,5 +63,6 @@ private:
     std::vector<juce::RangedAudioParameter*> parameters;
     std::vector<clap_id> ids;
     juce::MidiBuffer noMidi;
+    std::unique_ptr<ClapGui> gui;
     bool active = false;
 };
