@@ -14,7 +14,7 @@ source "$(dirname "$0")/windows-toolchain.sh"
 juce_dir="${1:-}"
 build_dir="${TESSAL_WINDOWS_BUILD_DIR:-$TESSAL_ROOT/build-windows}"
 
-install_missing_packages g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev nsis googletest
+install_missing_packages g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev nsis googletest dpf-source
 
 # Unpacks a Debian source package (with Debian's patches) into $deps/src; prints its folder.
 debian_source() {

@@ -16,6 +16,6 @@ cmake --build "$TESSAL_BUILD_DIR" --target tessal-render tessal-snapshot -j"$(np
 TESSAL_LINUX_BUILD_DIR="$TESSAL_BUILD_DIR" bash "$TESSAL_ROOT/scripts/build-windows.sh" "$@"
 pluginval="$(timed "Windows pluginval" bash "$TESSAL_ROOT/scripts/build-pluginval.sh" windows "$@" | tail -1)"
 cmake -B "$windows_build" -DTESSAL_PLUGINVAL="$pluginval" > /dev/null
-timed "Windows test build" cmake --build "$windows_build" --target tessal_windows_host_tests tessal-snapshot tessal_benchmarks \
+timed "Windows test build" cmake --build "$windows_build" --target tessal_windows_host_tests tessal_windows_clap_tests tessal-snapshot tessal_benchmarks \
     TESSAL_Installer -j"$(nproc)"
 timed "Windows suite" run_ctest "$windows_build"

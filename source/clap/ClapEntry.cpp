@@ -18,6 +18,18 @@ const clap_plugin_factory_t factory{
 };
 } // namespace
 
+#if JUCE_WINDOWS
+#include <windows.h>
+
+// The toolkit registers its windows' classes with the module it runs in, not the host's.
+extern "C" BOOL WINAPI DllMain (HINSTANCE instance, DWORD reason, LPVOID)
+{
+    if (reason == DLL_PROCESS_ATTACH)
+        juce::Process::setCurrentModuleInstanceHandle (instance);
+    return TRUE;
+}
+#endif
+
 extern "C" CLAP_EXPORT const clap_plugin_entry_t clap_entry{
     CLAP_VERSION_INIT,
     [] (const char*) { return true; },

@@ -4,22 +4,30 @@
 
 #include "editor/ZoomableEditor.h"
 
+#if JUCE_LINUX
 namespace juce
 {
 // The toolkit's own step of its Linux event loop (in juce_events), handing out what is pending.
 bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 } // namespace juce
 
+const char* const ClapGui::windowApi = CLAP_WINDOW_API_X11;
+#else
+const char* const ClapGui::windowApi = CLAP_WINDOW_API_WIN32;
+#endif
+
 ClapGui::ClapGui (juce::AudioProcessor& processor, const clap_host_t* clapHost) : host (clapHost)
 {
+#if JUCE_LINUX
     timers = static_cast<const clap_host_timer_support_t*> (host->get_extension (host, CLAP_EXT_TIMER_SUPPORT));
     if (timers == nullptr || !timers->register_timer (host, 10, &timer))
         return;
+#endif
     editor.reset (processor.createEditorIfNeeded());
-    if (editor == nullptr)
-        timers->unregister_timer (host, timer);
-    else
+    if (editor != nullptr)
         editor->addComponentListener (this);
+    else if (timers != nullptr)
+        timers->unregister_timer (host, timer);
 }
 
 ClapGui::~ClapGui()
@@ -28,12 +36,13 @@ ClapGui::~ClapGui()
         return;
     editor->removeComponentListener (this);
     editor.reset();
-    timers->unregister_timer (host, timer);
+    if (timers != nullptr)
+        timers->unregister_timer (host, timer);
 }
 
 bool ClapGui::isApiSupported (const char* api, bool isFloating) noexcept
 {
-    return !isFloating && std::strcmp (api, CLAP_WINDOW_API_X11) == 0;
+    return !isFloating && std::strcmp (api, windowApi) == 0;
 }
 
 void ClapGui::setScale (double newScale)
@@ -76,10 +85,14 @@ void ClapGui::setSize (uint32_t width, uint32_t height)
 
 bool ClapGui::setParent (const clap_window_t* window)
 {
-    if (window == nullptr || std::strcmp (window->api, CLAP_WINDOW_API_X11) != 0)
+    if (window == nullptr || std::strcmp (window->api, windowApi) != 0)
         return false;
     editor->setVisible (true);
+#if JUCE_LINUX
     editor->addToDesktop (0, reinterpret_cast<void*> (window->x11));
+#else
+    editor->addToDesktop (0, window->win32);
+#endif
     return true;
 }
 
@@ -87,9 +100,11 @@ void ClapGui::setVisible (bool visible) { editor->setVisible (visible); }
 
 void ClapGui::onTimer()
 {
+#if JUCE_LINUX
     while (juce::dispatchNextMessageOnSystemQueue (true))
     {
     }
+#endif
 }
 
 void ClapGui::componentMovedOrResized (juce::Component&, bool, bool wasResized)

@@ -8,17 +8,20 @@
 
 #include <memory>
 
-// The CLAP plug-in's editor, embedded in the host's X11 window. The host's timer drives the
-// toolkit's events (a CLAP host need not run anything of ours on its main thread otherwise), so
-// the editor opens only in hosts that offer timer-support. Sizes are the host's pixels: the
-// editor's own size times the scale the host sets; a size the editor takes by itself (the zoom
-// box) is asked of the host.
+// The CLAP plug-in's editor, embedded in the host's window: X11 on Linux, win32 on Windows. On
+// Linux the host's timer drives the toolkit's events (a CLAP host need not run anything of ours on
+// its main thread otherwise), so there the editor opens only in hosts that offer timer-support; on
+// Windows the host's own message loop delivers them. Sizes are the host's pixels: the editor's own
+// size times the scale the host sets; a size the editor takes by itself (the zoom box) is asked of
+// the host.
 class ClapGui : private juce::ComponentListener
 {
 public:
     ClapGui (juce::AudioProcessor& processor, const clap_host_t* host);
     ~ClapGui() override;
 
+    // The one window system the editor embeds in, here.
+    static const char* const windowApi;
     static bool isApiSupported (const char* api, bool isFloating) noexcept;
     bool isOpen() const noexcept { return editor != nullptr; }
 

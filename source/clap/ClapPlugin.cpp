@@ -47,12 +47,33 @@ ClapPlugin::ClapPlugin (const clap_host_t* clapHost) : host (clapHost)
     plugin.activate = [] (const clap_plugin_t* p, double rate, uint32_t minFrames, uint32_t maxFrames)
     { return from (p).activate (rate, minFrames, maxFrames); };
     plugin.deactivate = [] (const clap_plugin_t* p) { from (p).deactivate(); };
-    plugin.start_processing = [] (const clap_plugin_t*) { return true; };
-    plugin.stop_processing = [] (const clap_plugin_t*) {};
+    plugin.start_processing = [] (const clap_plugin_t* p)
+    {
+        from (p).processing = true;
+        return true;
+    };
+    plugin.stop_processing = [] (const clap_plugin_t* p)
+    {
+        auto& self = from (p);
+        self.processing = false;
+        // Edits that came too late for the last block: the host is asked on its main thread.
+        if (!self.toHost.isEmpty())
+            self.host->request_callback (self.host);
+    };
     plugin.reset = [] (const clap_plugin_t* p) { from (p).processor->reset(); };
     plugin.process = [] (const clap_plugin_t* p, const clap_process_t* process) { return from (p).process (process); };
     plugin.get_extension = [] (const clap_plugin_t* p, const char* id) { return from (p).getExtension (id); };
-    plugin.on_main_thread = [] (const clap_plugin_t*) {};
+    plugin.on_main_thread = [] (const clap_plugin_t* p)
+    {
+        if (!from (p).toHost.isEmpty())
+            from (p).requestFlush();
+    };
+}
+
+ClapPlugin::~ClapPlugin()
+{
+    if (processor != nullptr)
+        processor->removeListener (this);
 }
 
 bool ClapPlugin::init()
@@ -66,6 +87,7 @@ bool ClapPlugin::init()
             parameters.push_back (ranged);
             ids.push_back (idOf (ranged->getParameterID()));
         }
+    processor->addListener (this);
     return true;
 }
 
@@ -73,14 +95,41 @@ bool ClapPlugin::activate (double sampleRate, uint32_t, uint32_t maxFrames)
 {
     processor->setRateAndBufferSizeDetails (sampleRate, static_cast<int> (maxFrames));
     processor->prepareToPlay (sampleRate, static_cast<int> (maxFrames));
-    active = true;
     return true;
 }
 
-void ClapPlugin::deactivate()
+void ClapPlugin::deactivate() { processor->releaseResources(); }
+
+void ClapPlugin::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
-    processor->releaseResources();
-    active = false;
+    queueForHost (ClapOutgoingEvents::Kind::value, index, newValue);
+}
+
+void ClapPlugin::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
+{
+    queueForHost (ClapOutgoingEvents::Kind::gestureBegin, index);
+}
+
+void ClapPlugin::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
+{
+    queueForHost (ClapOutgoingEvents::Kind::gestureEnd, index);
+}
+
+void ClapPlugin::queueForHost (ClapOutgoingEvents::Kind kind, int index, float normalisedValue) noexcept
+{
+    // A restored state reaches the host as a rescan, not as edits.
+    if (loadingState || index < 0 || static_cast<size_t> (index) >= parameters.size())
+        return;
+    const auto i = static_cast<size_t> (index);
+    toHost.push (kind, ids[i], parameters[i]->convertFrom0to1 (normalisedValue));
+    if (!processing)
+        requestFlush();
+}
+
+void ClapPlugin::requestFlush() const noexcept
+{
+    if (const auto* hostParams = static_cast<const clap_host_params_t*> (host->get_extension (host, CLAP_EXT_PARAMS)))
+        hostParams->request_flush (host);
 }
 
 juce::RangedAudioParameter* ClapPlugin::parameterFor (clap_id id) const noexcept
@@ -146,14 +195,16 @@ clap_process_status ClapPlugin::process (const clap_process_t* p) noexcept
         }
     }
     runTo (done, frames);
+    toHost.writeTo (p->out_events);
     return CLAP_PROCESS_CONTINUE;
 }
 
-void ClapPlugin::flushParams (const clap_input_events_t* in) noexcept
+void ClapPlugin::flushParams (const clap_input_events_t* in, const clap_output_events_t* out) noexcept
 {
     const uint32_t eventCount = in != nullptr ? in->size (in) : 0;
     for (uint32_t i = 0; i < eventCount; ++i)
         applyParameterEvent (in->get (in, i));
+    toHost.writeTo (out);
 }
 
 uint32_t ClapPlugin::paramCount() const noexcept { return static_cast<uint32_t> (parameters.size()); }
@@ -231,7 +282,10 @@ bool ClapPlugin::loadState (const clap_istream_t* stream)
             break;
         state.append (chunk, static_cast<size_t> (n));
     }
-    processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    {
+        const juce::ScopedValueSetter<bool> restoring (loadingState, true);
+        processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    }
     if (const auto* hostParams = static_cast<const clap_host_params_t*> (host->get_extension (host, CLAP_EXT_PARAMS)))
         hostParams->rescan (host, CLAP_PARAM_RESCAN_VALUES);
     return true;
@@ -263,7 +317,8 @@ const void* ClapPlugin::getExtension (const char* extensionID) const noexcept
         { return from (p).valueToText (id, value, display, size); },
         [] (const clap_plugin_t* p, clap_id id, const char* display, double* value)
         { return from (p).textToValue (id, display, value); },
-        [] (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t*) { from (p).flushParams (in); },
+        [] (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out)
+        { from (p).flushParams (in, out); },
     };
     static const clap_plugin_state_t state{
         [] (const clap_plugin_t* p, const clap_ostream_t* stream) { return from (p).saveState (stream); },
@@ -274,7 +329,7 @@ const void* ClapPlugin::getExtension (const char* extensionID) const noexcept
         [] (const clap_plugin_t*, const char* api, bool isFloating) { return ClapGui::isApiSupported (api, isFloating); },
         [] (const clap_plugin_t*, const char** api, bool* isFloating)
         {
-            *api = CLAP_WINDOW_API_X11;
+            *api = ClapGui::windowApi;
             *isFloating = false;
             return true;
         },

@@ -14,19 +14,24 @@
 #include <memory>
 
 #include "clap/ClapGui.h"
+#include "clap/ClapOutgoingEvents.h"
+
+#include <atomic>
 #include <vector>
 
 // TESSAL as a CLAP plug-in: the same processor as the other formats behind CLAP's plug-in
-// interface and its audio-ports, params, state, latency, gui and timer-support extensions. Parameters keep the IDs the
-// VST3 gives them (a hash of the parameter's ID), so they never change as the list grows; their
-// values are the real units the processor shows, and host automation takes effect at its sample
-// position. The state is the processor's own block, the VST3's and LV2's too.
-class ClapPlugin
+// interface and its audio-ports, params, state, latency, gui and timer-support extensions.
+// Parameters keep the IDs the VST3 gives them (a hash of the parameter's ID), so they never change
+// as the list grows; their values are the real units the processor shows, and host automation
+// takes effect at its sample position. The editor's edits go to the host as gestures and values.
+// The state is the processor's own block, the VST3's and LV2's too.
+class ClapPlugin : private juce::AudioProcessorListener
 {
 public:
     static const clap_plugin_descriptor_t descriptor;
 
     explicit ClapPlugin (const clap_host_t* host);
+    ~ClapPlugin() override;
     const clap_plugin_t* getClapPlugin() const noexcept { return &plugin; }
 
     // The CLAP ID of a processor parameter ID.
@@ -45,9 +50,18 @@ private:
     bool paramValue (clap_id id, double* value) const noexcept;
     bool valueToText (clap_id id, double value, char* display, uint32_t size) const noexcept;
     bool textToValue (clap_id id, const char* display, double* value) const noexcept;
-    void flushParams (const clap_input_events_t* in) noexcept;
+    void flushParams (const clap_input_events_t* in, const clap_output_events_t* out) noexcept;
     bool saveState (const clap_ostream_t* stream);
     bool loadState (const clap_istream_t* stream);
+
+    // The processor's own changes (the editor, a preset), queued for the host. The host is asked
+    // to flush them when it is not processing; while it is, the next block carries them.
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue) override;
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override;
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void queueForHost (ClapOutgoingEvents::Kind kind, int index, float normalisedValue = 0.0f) noexcept;
+    void requestFlush() const noexcept;
 
     juce::RangedAudioParameter* parameterFor (clap_id id) const noexcept;
     // Applies a parameter event; false for any other event.
@@ -64,5 +78,7 @@ private:
     std::vector<clap_id> ids;
     juce::MidiBuffer noMidi;
     std::unique_ptr<ClapGui> gui;
-    bool active = false;
+    ClapOutgoingEvents toHost;
+    std::atomic<bool> processing{ false };
+    bool loadingState = false;
 };
