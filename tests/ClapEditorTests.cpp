@@ -238,3 +238,22 @@ TEST_F (ClapEditorFixture, AKnobDraggedReachesTheHostAsAGesture)
     expectOneGesture (fromBlocks.events, decay, beforeSecondDrag, false);
     gui().destroy (plugin);
 }
+
+TEST_F (ClapEditorFixture, AZoomChosenInTheEditorIsAskedOfTheHost)
+{
+    const auto editorWindow = openEditor();
+    ASSERT_NE (editorWindow, 0u);
+    const EditorMap map;
+    // The zoom box's menu opens on 100 %; a larger zoom is further down.
+    UserInput::click (onScreen (editorWindow, map.bounds ("zoom").getCentre()));
+    runTimers (30);
+    UserInput::key ("Down Down Down Return");
+    runTimers (30);
+    EXPECT_EQ (resizeRequests.load(), 1);
+    EXPECT_GT (requestedSize.x, (int) width);
+    EXPECT_NEAR ((double) requestedSize.x / requestedSize.y, (double) EditorMap::designWidth / EditorMap::designHeight, 0.01);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes (display, editorWindow, &attributes);
+    EXPECT_EQ (juce::Point<int> (attributes.width, attributes.height), requestedSize) << "the editor's window at that size";
+    gui().destroy (plugin);
+}

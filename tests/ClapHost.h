@@ -89,6 +89,7 @@ struct ClapFixture : testing::Test
     std::vector<std::string> misplacedCalls; // main-thread calls made elsewhere
     int rescans = 0;
     std::atomic<int> resizeRequests{ 0 };
+    juce::Point<int> requestedSize; // the last size the editor asked for
     std::atomic<int> flushRequests{ 0 }, callbackRequests{ 0 };
     int timers = 0; // the host's timers (one at most here)
 
@@ -131,8 +132,9 @@ struct ClapFixture : testing::Test
                                        ++from (h).flushRequests;
                                    } };
     clap_host_gui_t hostGui{ [] (const clap_host_t*) {},
-                             [] (const clap_host_t* h, uint32_t, uint32_t)
+                             [] (const clap_host_t* h, uint32_t width, uint32_t height)
                              {
+                                 from (h).requestedSize = { (int) width, (int) height };
                                  ++from (h).resizeRequests;
                                  return true;
                              },
@@ -279,6 +281,7 @@ struct ClapFixture : testing::Test
                                   SentEvents sent;
                                   eventsAt (offset, events);
                                   processBlock (p, in, out.getArrayOfWritePointers(), n, offset, events, sent);
+                                  EXPECT_TRUE (sent.events.empty()) << "the host's own automation sent back to it";
                                   for (int ch = 0; ch < 2; ++ch)
                                       std::copy (out.getReadPointer (ch), out.getReadPointer (ch) + n, in[ch]);
                               }

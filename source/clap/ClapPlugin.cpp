@@ -117,8 +117,9 @@ void ClapPlugin::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*,
 
 void ClapPlugin::queueForHost (ClapOutgoingEvents::Kind kind, int index, float normalisedValue) noexcept
 {
-    // A restored state reaches the host as a rescan, not as edits.
-    if (loadingState || index < 0 || static_cast<size_t> (index) >= parameters.size())
+    // A restored state reaches the host as a rescan, not as edits; the host's own changes stay its.
+    if (loadingState || threadApplyingHostChange.load() == juce::Thread::getCurrentThreadId() || index < 0
+        || static_cast<size_t> (index) >= parameters.size())
         return;
     const auto i = static_cast<size_t> (index);
     toHost.push (kind, ids[i], parameters[i]->convertFrom0to1 (normalisedValue));
@@ -147,10 +148,13 @@ bool ClapPlugin::applyParameterEvent (const clap_event_header_t* event) noexcept
     const auto* change = reinterpret_cast<const clap_event_param_value_t*> (event);
     if (auto* parameter = parameterFor (change->param_id))
     {
-        // As the framework's own formats apply a host's change on the audio thread.
+        // As the framework's own formats apply a host's change on the audio thread. Its listeners
+        // include this wrapper's, which must not send the host its own change back.
         const float normalised = parameter->convertTo0to1 (static_cast<float> (change->value));
         parameter->setValue (normalised);
+        threadApplyingHostChange = juce::Thread::getCurrentThreadId();
         parameter->sendValueChangedMessageToListeners (normalised);
+        threadApplyingHostChange = nullptr;
     }
     return true;
 }

@@ -80,5 +80,6 @@ private:
     std::unique_ptr<ClapGui> gui;
     ClapOutgoingEvents toHost;
     std::atomic<bool> processing{ false };
+    std::atomic<juce::Thread::ThreadID> threadApplyingHostChange{ nullptr };
     bool loadingState = false;
 };
