@@ -2,6 +2,7 @@
 #include "plugin/PluginProcessor.h"
 #include "window/EditorMap.h"
 #include "window/UserInput.h"
+#include "window/VirtualDisplay.h"
 
 // After gtest and JUCE, whose names Xlib's macros would replace.
 #include <X11/Xlib.h>
@@ -12,7 +13,9 @@
 #include <vector>
 
 // The CLAP's editor in an X11 window of the tests' host: embedded, painted, sized, driven by the
-// host's timer, and its edits sent to the host as a person makes them with the pointer.
+// host's timer, and its edits sent to the host as a person makes them with the pointer. The test
+// process has an X display of its own, so that the pointer and the windows are its alone; it
+// stays up until the process ends, after the toolkit (ours and the plug-in's) has let it go.
 namespace
 {
 struct ClapEditorFixture : ClapFixture
@@ -23,6 +26,7 @@ struct ClapEditorFixture : ClapFixture
 
     void SetUp() override
     {
+        static const VirtualDisplay screen (1920, 1200);
         ClapFixture::SetUp();
         display = XOpenDisplay (nullptr);
         ASSERT_NE (display, nullptr) << "an X display is needed";
