@@ -10,6 +10,7 @@ set(TESSAL_ENGINE_SOURCES
     source/engine/SmartCrossFade.cpp
     source/engine/WidthAndDuck.cpp
     source/engine/OutputMix.cpp
+    source/engine/algorithm/FreezeHold.cpp
     source/engine/room/RoomReverb.cpp
     source/engine/plate/PlateReverb.cpp
     source/engine/spring/SpringReverb.cpp

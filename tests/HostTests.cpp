@@ -148,9 +148,11 @@ TEST_P (HostFixture, ParametersInLayoutOrderWithDefaultTexts)
         { "Duck", "0%", "0" },
         { "Dry/Wet", "30%", "0.3" },
         { "Output Gain", "0.0 dB", "0" },
+        { "Freeze", "Off", "Off" },
     };
+    constexpr int ours = (int) std::size (expected);
     const auto& params = instance->getParameters();
-    ASSERT_EQ (params.size(), 16); // ours and the wrapper's bypass switch
+    ASSERT_EQ (params.size(), ours + 1); // ours and the wrapper's bypass switch
     if (isLv2())
     {
         // JUCE's LV2 host lists parameters in its own order: find each by name.
@@ -163,12 +165,12 @@ TEST_P (HostFixture, ParametersInLayoutOrderWithDefaultTexts)
         EXPECT_NE (paramNamed ("Bypass"), nullptr);
         return;
     }
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < ours; ++i)
     {
         EXPECT_EQ (params[i]->getName (100), expected[i].name) << i;
         EXPECT_EQ (params[i]->getCurrentValueAsText(), expected[i].vst3Text) << i;
     }
-    EXPECT_EQ (params[15], instance->getBypassParameter());
+    EXPECT_EQ (params[ours], instance->getBypassParameter());
 }
 
 TEST_P (HostFixture, ValueSetFromTextShowsBack)

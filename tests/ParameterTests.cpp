@@ -53,11 +53,12 @@ TEST_F (ParameterFixture, LayoutOrderNamesAndDefaultTexts)
         { "duck", "Duck", "0%" },
         { "mix", "Dry/Wet", "30%" },
         { "outputGain", "Output Gain", "0.0 dB" },
+        { "freeze", "Freeze", "Off" },
     };
 
     const auto& params = processor.getParameters();
-    ASSERT_EQ (params.size(), 15);
-    for (int i = 0; i < 15; ++i)
+    ASSERT_EQ (params.size(), (int) std::size (expected));
+    for (int i = 0; i < params.size(); ++i)
     {
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (p, nullptr);

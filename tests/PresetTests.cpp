@@ -228,9 +228,10 @@ TEST_F (Presets, SavedFilesAndNames)
     EXPECT_EQ (xml->getTagName(), "TessalPreset");
     EXPECT_EQ (xml->getStringAttribute ("name"), "a/b:c");
     EXPECT_EQ (xml->getStringAttribute ("version"), TESSAL_PROJECT_VERSION); // the VERSION file's
-    ASSERT_EQ (xml->getNumChildElements(), 15);
+    ASSERT_EQ (xml->getNumChildElements(), 16);
     EXPECT_EQ (xml->getChildElement (0)->getStringAttribute ("id"), "type");
     EXPECT_EQ (xml->getChildElement (14)->getStringAttribute ("id"), "outputGain");
+    EXPECT_EQ (xml->getChildElement (15)->getStringAttribute ("id"), "freeze");
     EXPECT_NEAR (xml->getChildByAttribute ("id", "decay")->getDoubleAttribute ("v"), 5.0, 1.0e-5);
     EXPECT_TRUE (file.loadFileAsString().contains ("v=\"2.0\"")); // whole numbers as the framework writes them
     EXPECT_TRUE (file.loadFileAsString().contains ("\r\n"));

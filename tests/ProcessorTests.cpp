@@ -73,13 +73,15 @@ TEST (Processor, OnlyStereoInStereoOutIsSupported)
     EXPECT_FALSE (p.checkBusesLayoutSupported (noInput));
 }
 
-TEST (Processor, TailLengthFollowsDecayAndPreDelay)
+TEST (Processor, TailLengthFollowsDecayAndPreDelayAndHasNoEndFrozen)
 {
     TessalAudioProcessor p;
     EXPECT_NEAR (p.getTailLengthSeconds(), 3.09, 1.0e-6);
     setParam (p, "decay", 20.0f);
     setParam (p, "preDelay", 250.0f);
     EXPECT_NEAR (p.getTailLengthSeconds(), 26.45, 1.0e-5);
+    setParam (p, "freeze", 1.0f);
+    EXPECT_EQ (p.getTailLengthSeconds(), std::numeric_limits<double>::infinity());
 }
 
 TEST (Processor, BlocksAreSplitIntoChunksOfAtMost256)

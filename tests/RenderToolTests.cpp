@@ -135,13 +135,50 @@ TEST_F (RenderTool, SettingsAndMonoInput)
     }
 }
 
+// With FREEZE on, the input's reverb is frozen where the input ends and held through --tail:
+// where the unfrozen render has died away, the frozen one is still at its level.
+TEST_F (RenderTool, FreezeHoldsTheInputsTailThroughTheTail)
+{
+    constexpr double rate = 48000.0;
+    const auto in = dir.getChildFile ("burst.wav");
+    juce::AudioBuffer<float> burst (2, (int) (0.5 * rate));
+    juce::Random random (5);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < burst.getNumSamples(); ++i)
+            burst.setSample (ch, i, 0.5f * random.nextFloat() - 0.25f);
+    write (in, burst, rate);
+    const auto frozenFile = dir.getChildFile ("frozen.wav"), plainFile = dir.getChildFile ("plain.wav");
+    for (const auto& [file, freeze] : { std::pair{ frozenFile, "freeze=On" }, std::pair{ plainFile, "freeze=Off" } })
+    {
+        const auto result = run ({ "--set",
+                                   freeze,
+                                   "--set",
+                                   "mix=100%",
+                                   "--set",
+                                   "decay=1s",
+                                   "--tail",
+                                   "6",
+                                   in.getFullPathName(),
+                                   file.getFullPathName() });
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+    }
+    const auto frozen = read (frozenFile), plain = read (plainFile);
+    ASSERT_EQ (frozen.getNumSamples(), (int) (6.5 * rate));
+    const auto db = [] (float x) { return 20.0f * std::log10 (x + 1.0e-12f); };
+    const auto second = [&] (const juce::AudioBuffer<float>& b, double from)
+    { return rms (b, (int) (from * rate), (int) ((from + 1.0) * rate)); };
+    EXPECT_GT (db (second (frozen, 0.5)), -40.0f) << "the input's tail, frozen";
+    EXPECT_NEAR (db (second (frozen, 5.5)), db (second (frozen, 1.0)), 1.0) << "held to the end";
+    EXPECT_LT (db (second (plain, 5.5)), db (second (frozen, 5.5)) - 60.0f) << "where the unfrozen tail has gone";
+}
+
 TEST_F (RenderTool, ListsParameters)
 {
     const auto result = run ({ "--list-params" });
     EXPECT_EQ (result.exitCode, 0);
     EXPECT_TRUE (result.output.contains ("decay"));
     EXPECT_TRUE (result.output.contains ("default 2.20 s"));
-    EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 15);
+    EXPECT_EQ (juce::StringArray::fromLines (result.output.trim()).size(), 16);
 }
 
 TEST_F (RenderTool, BadInputFailsClearlyAndLeavesFilesAlone)

@@ -69,7 +69,7 @@ TEST_F (Session, EditsAreStepsAndAutomationIsNot)
     ASSERT_TRUE (processor.history.undo());
     EXPECT_FLOAT_EQ (value (ID::mix), 0.3f);
     EXPECT_FLOAT_EQ (value (ID::decay), 5.0f);
-    EXPECT_NEAR (value (ID::size), 0.9f, 1.0e-6f) << "undo restores the step's own parameters' values, all fifteen as they were";
+    EXPECT_NEAR (value (ID::size), 0.9f, 1.0e-6f) << "undo restores the step's own parameters' values, every parameter as it was";
     ASSERT_TRUE (processor.history.undo());
     EXPECT_FLOAT_EQ (value (ID::decay), ReverbEngine::defaults.decay);
     EXPECT_FALSE (processor.history.undo());
@@ -228,4 +228,34 @@ TEST_F (Session, DamagedSlotValuesFallBackToTheRestoredSettings)
     EXPECT_FLOAT_EQ (value (ID::decay), 3.0f);
     EXPECT_FLOAT_EQ (value (ID::mix), 0.9f);
     EXPECT_FLOAT_EQ (value (ID::size), ReverbEngine::defaults.size) << "a parameter the slot leaves out is the restored one";
+}
+
+// FREEZE is a setting like the others for undo and the A/B slots; the mix lock does not hold it,
+// and a state or preset without it (all saved before it existed) leaves the tail unfrozen.
+TEST_F (Session, FreezeIsUndoneSwitchedAndLoadedLikeTheOthers)
+{
+    edit (ID::freeze, 1.0f);
+    ASSERT_EQ (processor.history.getNumUndoSteps(), 1u);
+    processor.history.undo();
+    EXPECT_EQ (value (ID::freeze), 0.0f);
+    processor.history.redo();
+    EXPECT_EQ (value (ID::freeze), 1.0f);
+
+    processor.compare.switchSlot();
+    edit (ID::freeze, 0.0f);
+    processor.compare.switchSlot();
+    EXPECT_EQ (value (ID::freeze), 1.0f) << "A holds its own";
+
+    processor.presets.setMixLocked (true);
+    processor.presets.applyPreset (factoryPreset ("Cathedral"));
+    EXPECT_EQ (value (ID::freeze), 0.0f) << "a factory preset is unfrozen, mix lock or not";
+
+    edit (ID::freeze, 1.0f);
+    auto withoutFreeze = juce::AudioProcessor::getXmlFromBinary (save().getData(), (int) save().getSize());
+    ASSERT_NE (withoutFreeze, nullptr);
+    withoutFreeze->removeChildElement (withoutFreeze->getChildByAttribute ("id", ID::freeze), true);
+    juce::MemoryBlock oldState;
+    juce::AudioProcessor::copyXmlToBinary (*withoutFreeze, oldState);
+    restore (processor, oldState);
+    EXPECT_EQ (value (ID::freeze), 0.0f) << "a state saved before FREEZE existed";
 }

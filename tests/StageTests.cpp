@@ -187,7 +187,7 @@ TEST (Stages, AlgorithmSetLetsADeselectedAlgorithmGoOnceItHasRungOut)
     set.prepare (rate);
     AlgorithmParams params;
     params.decay = 0.5f;
-    set.setParams (params);
+    set.setParams (params, 1);
     const auto plate = indexOf (Algorithm::plate), room = indexOf (Algorithm::room);
     const auto noise = StereoSignal::noise (256, 5, 0.5f);
     StereoSignal wet (256);

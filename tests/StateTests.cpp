@@ -65,6 +65,7 @@ struct StateFixture : testing::Test
         set ("duck", 0.4f);
         set ("mix", 0.7f);
         set ("outputGain", -3.5f);
+        set ("freeze", 1.0f);
     }
 };
 } // namespace
@@ -183,7 +184,7 @@ TEST_F (StateFixture, UnknownChildrenAndAttributesAreCarriedHarmlessly)
     restore (wrap (R"(<PARAMETERS extra="1"><PARAM id="decay" value="3" colour="red"/>)"
                    R"(<PARAM id="nonsense" value="7"/><OTHER/></PARAMETERS>)"));
     EXPECT_FLOAT_EQ (value ("decay"), 3.0f);
-    EXPECT_EQ (processor.getParameters().size(), 15);
+    EXPECT_EQ (processor.getParameters().size(), 16);
 }
 
 TEST_F (StateFixture, DamagedValuesReadBackAsTheyAreSaved)

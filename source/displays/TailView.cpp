@@ -37,6 +37,8 @@ juce::String TailView::preDelayText() const
 
 juce::String TailView::rt60Text() const
 {
+    if (isFrozen())
+        return "FROZEN";
     const float decay = std::max (shown.decay, 0.2f);
     return "RT60 " + juce::String (decay, decay < 10.0f ? 2 : 1) + " s";
 }
@@ -130,7 +132,13 @@ void TailView::paint (juce::Graphics& g)
     curve.lineTo (xOf (pre) + (xOf (tPeak) - xOf (pre)) * 0.5f, yOf (levelPeak) + (bottom - yOf (levelPeak)) * 0.35f);
     curve.lineTo (xOf (tPeak), yOf (levelPeak));
     float lastT = tPeak;
-    for (int k = 1; k <= 60; ++k)
+    if (isFrozen())
+    {
+        // Held: no decay, to the end of the plot.
+        lastT = tMax;
+        curve.lineTo (xOf (lastT), yOf (levelPeak));
+    }
+    for (int k = 1; k <= 60 && !isFrozen(); ++k)
     {
         const float t = tPeak + (float) k * decay / 60.0f;
         if (t > tMax)
@@ -153,8 +161,9 @@ void TailView::paint (juce::Graphics& g)
     g.setColour (Theme::accent);
     g.strokePath (curve, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
+    // Frozen, the highs are held with the rest.
     const float hf = highsFactor();
-    if (hf < 0.97f)
+    if (hf < 0.97f && !isFrozen())
     {
         juce::Path highs;
         highs.startNewSubPath (xOf (tPeak), yOf (levelPeak));
@@ -241,7 +250,7 @@ void TailView::update (const Shown& next)
 {
     const bool settingsChanged = next.type != shown.type || next.preDelayMs != shown.preDelayMs || next.decay != shown.decay
                                  || next.size != shown.size || next.damping != shown.damping || next.character != shown.character
-                                 || next.preDelay != shown.preDelay || next.smart != shown.smart;
+                                 || next.preDelay != shown.preDelay || next.smart != shown.smart || next.frozen != shown.frozen;
     const bool wetMoved = std::abs (next.wetDb - shown.wetDb) > 0.3f || (next.wetDb <= wetFloorDb && shown.wetDb > wetFloorDb);
     if (!settingsChanged && !wetMoved)
         return;

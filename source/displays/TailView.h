@@ -5,7 +5,8 @@
 #include "engine/ReverbEngine.h"
 
 // A picture of the reverb's energy over time as the settings shape it: pre-delay, early
-// reflections, the decay on a dB scale, the faster fall of the highs, and the live wet level.
+// reflections, the decay on a dB scale (flat, and "FROZEN" for the RT60, while frozen), the
+// faster fall of the highs, and the live wet level.
 // The editor's refresh hands it the values to show; painting reads nothing else.
 class TailView : public juce::Component
 {
@@ -18,7 +19,9 @@ public:
     // What paint derives from the shown values.
     bool smartExtendsPreDelay() const noexcept { return shown.smart > 0.5f && shown.preDelay + 0.5f < shown.preDelayMs; }
     juce::String preDelayText() const;
+    // The RT60, or "FROZEN" while the tail is held.
     juce::String rt60Text() const;
+    bool isFrozen() const noexcept { return shown.frozen > 0.5f; }
     // The factor by which the highs die faster than the tail (1 when damping is off).
     float highsFactor() const noexcept;
     // The time-axis ticks drawn, as (x, label), for the component's current width.
@@ -35,6 +38,7 @@ public:
         float character = ReverbEngine::defaults.character;
         float preDelay = ReverbEngine::defaults.preDelay; // the knob
         float smart = ReverbEngine::defaults.smart ? 1.0f : 0.0f;
+        float frozen = ReverbEngine::defaults.freeze ? 1.0f : 0.0f;
         float wetDb = -90.0f;
     };
 

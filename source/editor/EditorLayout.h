@@ -38,6 +38,9 @@ inline const juce::Rectangle<int> caption{ 0, 0, 58, 28 }, bank{ 58, 0, 124, 28 
 inline const juce::Rectangle<int> kSlotA{ 880, 26, 26, 28 }, kSlotB{ 908, 26, 26, 28 }, kCopySlot{ 938, 26, 36, 28 },
     kUndo{ 880, 64, 45, 28 }, kRedo{ 929, 64, 45, 28 }, kMixLock{ 948, 374, 76, 20 }, kClearTail{ 968, 128, 56, 20 };
 
+// FREEZE, a parameter's switch, in the Tail section's title bar beside Clear.
+inline const juce::Rectangle<int> kFreeze{ 896, 128, 66, 20 };
+
 // Where the sprayed wordmark sits in the header.
 inline const juce::Rectangle<int> kLogo{ kHeader.getX() + 2, kHeader.getY() - 6, 300, 92 };
 } // namespace EditorLayout

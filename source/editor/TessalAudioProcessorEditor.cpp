@@ -38,6 +38,7 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
         addAndMakeVisible (display);
     addKnobs();
     addSmartSection();
+    addFreezeSwitch();
     sessionControls.addTo (*this);
     // Undo and redo keys come here from whichever control has the focus, or from the panel.
     setWantsKeyboardFocus (true);
@@ -46,8 +47,8 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
 
     // Names by which tools and tests find the displays (the knobs carry their parameter IDs).
     const std::pair<juce::Component*, const char*> componentIDs[] = {
-        { &typeSelector, "type" }, { &smartSwitch, "smart" }, { &tailView, "tail" },     { &harmonicScope, "scope" },
-        { &noteReadout, "note" },  { &eqView, "eq" },         { &stereoMeter, "meter" },
+        { &typeSelector, "type" },   { &smartSwitch, "smart" }, { &freezeSwitch, "freeze" }, { &tailView, "tail" },
+        { &harmonicScope, "scope" }, { &noteReadout, "note" },  { &eqView, "eq" },           { &stereoMeter, "meter" },
     };
     for (const auto& [component, id] : componentIDs)
         component->setComponentID (id);
@@ -92,6 +93,14 @@ void TessalAudioProcessorEditor::addSmartSection()
     noteReadout.setTooltip ("The note SMART hears in the dry signal, its tuning, and how much clashing tail it is removing.");
     harmonicScope.setTooltip (
         "Violet: the reverb tail you hear. Pink: the clashing part SMART removed. Cyan: the dry partials it is listening to.");
+}
+
+void TessalAudioProcessorEditor::addFreezeSwitch()
+{
+    freezeSwitch.setTooltip (parameterInfo (ID::freeze).tooltip);
+    addAndMakeVisible (freezeSwitch);
+    freezeAttachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (processor.parameters, ID::freeze, freezeSwitch);
 }
 
 void TessalAudioProcessorEditor::addHeaderControls()
@@ -156,6 +165,7 @@ void TessalAudioProcessorEditor::resized()
     };
     typeSelector.setBounds (area (kType, 12, 42, 32, 20));
     tailView.setBounds (area (kTail, 12, 40, 30, 20));
+    freezeSwitch.setBounds (kFreeze);
 
     auto space = area (kSpace, 14, 36, 30, 12);
     decayKnob->setBounds (space.removeFromLeft (168));
@@ -231,7 +241,8 @@ TessalAudioProcessorEditor::ParameterView TessalAudioProcessorEditor::readParame
              value (ID::lowCut),
              value (ID::highCut),
              smartOn,
-             smartOn ? std::max (preDelay, frameMilliseconds()) : preDelay };
+             smartOn ? std::max (preDelay, frameMilliseconds()) : preDelay,
+             value (ID::freeze) > 0.5f };
 }
 
 float TessalAudioProcessorEditor::frameMilliseconds() const
@@ -329,6 +340,7 @@ void TessalAudioProcessorEditor::refreshTailView (const ParameterView& parameter
     shown.character = parameters.character;
     shown.preDelay = parameters.preDelay;
     shown.smart = parameters.smartOn ? 1.0f : 0.0f;
+    shown.frozen = parameters.frozen ? 1.0f : 0.0f;
     shown.wetDb = std::max (levels.wet > 0.000001f ? 20.0f * std::log10 (levels.wet) : -120.0f, TailView::wetFloorDb);
     tailView.update (shown);
 }

@@ -47,10 +47,11 @@ private:
         bool smartOn;
         // The pre-delay in effect: with SMART on the wet cannot start before SMART's frame.
         float effectivePreDelay;
+        bool frozen;
 
         bool operator== (const ParameterView& o) const noexcept
         {
-            return std::tie (type, preDelay, decay, size, damping, character, lowCut, highCut, smartOn, effectivePreDelay)
+            return std::tie (type, preDelay, decay, size, damping, character, lowCut, highCut, smartOn, effectivePreDelay, frozen)
                    == std::tie (o.type,
                                 o.preDelay,
                                 o.decay,
@@ -60,13 +61,15 @@ private:
                                 o.lowCut,
                                 o.highCut,
                                 o.smartOn,
-                                o.effectivePreDelay);
+                                o.effectivePreDelay,
+                                o.frozen);
         }
     };
     ParameterView readParameters() const;
 
     void addKnobs();
     void addSmartSection();
+    void addFreezeSwitch();
     void addHeaderControls();
     void showCharacterCaptionFor (int typeIndex);
     // The pre-delay knob's text when SMART's frame holds the wet back longer than the knob says.
@@ -104,6 +107,9 @@ private:
     SmartSwitch smartSwitch;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> smartAttachment;
     TailView tailView;
+    // In the Tail section's title bar, beside Clear: lit while the tail is held.
+    juce::ToggleButton freezeSwitch{ "FREEZE" };
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> freezeAttachment;
     HarmonicScope harmonicScope;
     NoteReadout noteReadout;
     EqResponseView eqView;

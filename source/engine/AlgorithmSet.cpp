@@ -18,9 +18,10 @@ void AlgorithmSet::prepare (double sampleRate)
     silentSamples.fill (0);
 }
 
-void AlgorithmSet::setParams (const AlgorithmParams& params) noexcept
+void AlgorithmSet::setParams (const AlgorithmParams& params, size_t selected) noexcept
 {
-    std::apply ([&params] (auto&... reverb) { (reverb.setParams (params, false), ...); }, reverbs);
+    for (size_t k = 0; k < (size_t) numAlgorithms; ++k)
+        with (*this, k, [&] (auto& reverb) { reverb.setParams (forAlgorithm (params, k, selected), false); });
 }
 
 void AlgorithmSet::startChunk (size_t selected, const AlgorithmParams& params, bool firstChunk) noexcept
@@ -29,7 +30,7 @@ void AlgorithmSet::startChunk (size_t selected, const AlgorithmParams& params, b
     for (size_t k = 0; k < (size_t) numAlgorithms; ++k)
         if (active[k] && !std::isfinite (chunkPeak[k]))
         {
-            reset (k, params);
+            reset (k, forAlgorithm (params, k, selected));
             chunkPeak[k] = 0.0f;
         }
 

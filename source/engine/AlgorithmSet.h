@@ -12,7 +12,9 @@
 
 // The engine's reverbs: the selected algorithm runs and fades in; a deselected one fades its
 // input out and rings out at full level until its output has stayed silent for releaseSeconds,
-// then is let go. Their outputs, each at its make-up gain, are summed into the wet.
+// then is let go. Their outputs, each at its make-up gain, are summed into the wet. Only the
+// selected algorithm freezes: a deselected one rings out as set, and one selected while frozen
+// freezes from silence.
 class AlgorithmSet
 {
 public:
@@ -29,7 +31,7 @@ public:
     void prepare (double sampleRate);
     // All the algorithms follow the parameters, running or not, so a reactivated one starts from
     // the latest values.
-    void setParams (const AlgorithmParams& params) noexcept;
+    void setParams (const AlgorithmParams& params, size_t selected) noexcept;
     // Before a chunk: an algorithm whose output turned non-finite starts again from silence, and
     // the selected one runs (cleared and fading in if it had been let go; at full level at once
     // on the first chunk after prepare).
@@ -61,6 +63,12 @@ public:
     }
 
 private:
+    // The parameters as algorithm k takes them: frozen only when selected.
+    static AlgorithmParams forAlgorithm (AlgorithmParams params, size_t k, size_t selected) noexcept
+    {
+        params.freeze = params.freeze && k == selected;
+        return params;
+    }
     void reset (size_t k, const AlgorithmParams& params) noexcept;
     template <typename Reverb>
     void run (

@@ -22,18 +22,22 @@ struct EngineSettings
     float duck = 0.0f;
     float mix = 0.3f;
     float outputGain = 0.0f;
+    bool freeze = AlgorithmParams{}.freeze;
 
     // The longest pre-delay, in ms.
     static constexpr float maxPreDelayMs = 250.0f;
 
-    AlgorithmParams algorithmParams() const noexcept { return AlgorithmParams{ size, decay, damping, character, modulation }; }
+    AlgorithmParams algorithmParams() const noexcept
+    {
+        return AlgorithmParams{ size, decay, damping, character, modulation, freeze };
+    }
 
     bool operator== (const EngineSettings& o) const noexcept
     {
         return type == o.type && preDelay == o.preDelay && size == o.size && decay == o.decay && damping == o.damping
                && character == o.character && modulation == o.modulation && width == o.width && lowCut == o.lowCut
                && highCut == o.highCut && smart == o.smart && strength == o.strength && duck == o.duck && mix == o.mix
-               && outputGain == o.outputGain;
+               && outputGain == o.outputGain && freeze == o.freeze;
     }
     bool operator!= (const EngineSettings& o) const noexcept { return !(*this == o); }
 };

@@ -133,7 +133,7 @@ bool ReverbEngine::cleanInput (float* left, float* right, int n) noexcept
 // Hands the settings to every stage.
 void ReverbEngine::followSettings (const Settings& s) noexcept
 {
-    algorithms.setParams (s.algorithmParams());
+    algorithms.setParams (s.algorithmParams(), indexOf (s.type));
     cuts.setTargets (s.lowCut, s.highCut);
     smart.setSwitch (s.smart, s.strength);
     smartFade.setOn (s.smart);

@@ -41,6 +41,7 @@ ReverbEngine::Settings TessalAudioProcessor::readSettings() const noexcept
             s.*setting = rawValues[i]->load();
     s.type = algorithmAt (static_cast<int> (std::lround (getRawValue (ParameterIDs::type))));
     s.smart = getRawValue (ParameterIDs::smart) > 0.5f;
+    s.freeze = getRawValue (ParameterIDs::freeze) > 0.5f;
     return s;
 }
 
@@ -85,6 +86,9 @@ void TessalAudioProcessor::publishMeters (int numSamples) noexcept
 
 double TessalAudioProcessor::getTailLengthSeconds() const
 {
+    // A frozen tail lasts as long as the freeze.
+    if (getRawValue (ParameterIDs::freeze) > 0.5f)
+        return std::numeric_limits<double>::infinity();
     return 1.3 * static_cast<double> (getRawValue (ParameterIDs::decay))
            + 0.001 * static_cast<double> (getRawValue (ParameterIDs::preDelay)) + 0.2;
 }

@@ -20,5 +20,6 @@ inline constexpr const char* strength = "strength";
 inline constexpr const char* duck = "duck";
 inline constexpr const char* mix = "mix";
 inline constexpr const char* outputGain = "outputGain";
+inline constexpr const char* freeze = "freeze";
 
 } // namespace ParameterIDs

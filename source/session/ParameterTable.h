@@ -87,6 +87,15 @@ constexpr ParameterInfo number (const char* id,
     return { id,     name,     Kind::number, range[0], range[1], range[2], range[3],      defaults.*setting,
              toText, fromText, off[0],       off[1],   setting,  caption,  captionHeight, tooltip };
 }
+
+// An Off/On switch, read by the processor.
+constexpr ParameterInfo toggle (const char* id, const char* name, bool on, const char* tooltip)
+{
+    return {
+        id,     name,  Kind::toggle, 0.0f,    1.0f, 1.0f,   1.0f, on ? 1.0f : 0.0f, ParameterText::toggle, ParameterText::number,
+        -never, never, nullptr,      nullptr, 0.0f, tooltip
+    };
+}
 } // namespace ParameterRows
 
 inline constexpr std::array parameterTable{
@@ -191,24 +200,12 @@ inline constexpr std::array parameterTable{
                            "Low-pass on the reverb (12 dB/oct). Tames sibilance and fizz in the tail. Fully right = off.",
                            11.5f,
                            { -ParameterRows::never, Dsp::lowPassOffHz }),
-    ParameterInfo{ ParameterIDs::smart,
-                   "Smart",
-                   ParameterInfo::Kind::toggle,
-                   0.0f,
-                   1.0f,
-                   1.0f,
-                   1.0f,
-                   ParameterRows::defaults.smart ? 1.0f : 0.0f,
-                   ParameterText::toggle,
-                   ParameterText::number,
-                   -ParameterRows::never,
-                   ParameterRows::never,
-                   nullptr,
-                   nullptr,
-                   0.0f,
-                   "SMART listens to the dry signal (a vocal, a lead, keys...) and removes the parts of the reverb tail "
-                   "that clash with the notes being played right now - the leftovers of previous notes that beat "
-                   "against the new one. Between phrases the tail rings out untouched." },
+    ParameterRows::toggle (ParameterIDs::smart,
+                           "Smart",
+                           ParameterRows::defaults.smart,
+                           "SMART listens to the dry signal (a vocal, a lead, keys...) and removes the parts of the reverb tail "
+                           "that clash with the notes being played right now - the leftovers of previous notes that beat "
+                           "against the new one. Between phrases the tail rings out untouched."),
     ParameterRows::number (ParameterIDs::strength,
                            "Smart Strength",
                            { 0.0f, 1.0f, 0.001f, 1.0f },
@@ -245,6 +242,14 @@ inline constexpr std::array parameterTable{
                            "OUTPUT",
                            "Output gain.",
                            12.5f),
+    // After the fifteen of the first release, so that their IDs, automation and states keep
+    // their meaning.
+    ParameterRows::toggle (ParameterIDs::freeze,
+                           "Freeze",
+                           ParameterRows::defaults.freeze,
+                           "Holds the tail for as long as FREEZE is lit: nothing new enters the reverb, and what is in it "
+                           "sustains without decaying. The dry still plays through, and with SMART on, the frozen pad is "
+                           "kept in tune with the notes you play over it."),
 };
 
 inline constexpr std::size_t numParameters = parameterTable.size();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reads the built LV2 bundle with LV2's own tools, not JUCE's: lilv (lv2ls, lv2info) must find the
 # plug-in with its name, maker and stereo audio ports, and the bundle's data, parsed by serd, must
-# declare the fifteen parameters in order (JUCE's LV2 client exposes them as patch parameters).
+# declare the sixteen parameters in order (JUCE's LV2 client exposes them as patch parameters).
 set -euo pipefail
 bundle="$(cd "$1" && pwd)"
 uri="https://corvane.audio/plugins/tessal"
@@ -36,6 +36,6 @@ for parameter in $(awk -v p="<$uri>" '$1 == p && $2 == "<http://lv2plug.in/ns/ex
     label="$(awk -v p="$parameter" '$1 == p && $2 == "<http://www.w3.org/2000/01/rdf-schema#label>"' <<< "$triples" | sed 's/^[^"]*"\(.*\)".*$/\1/')"
     labels+="$label;"
 done
-expected="Type;Pre-Delay;Size;Decay;Damping;Character;Modulation;Width;Low Cut;High Cut;Smart;Smart Strength;Duck;Dry/Wet;Output Gain;"
+expected="Type;Pre-Delay;Size;Decay;Damping;Character;Modulation;Width;Low Cut;High Cut;Smart;Smart Strength;Duck;Dry/Wet;Output Gain;Freeze;"
 [ "$labels" = "$expected" ] || fail "parameters read from the bundle: $labels"
-echo "lv2ls/lv2info find TESSAL by Corvane Audio (https://corvane.audio, no e-mail) with 2 audio inputs and 2 outputs; 15 parameters declared"
+echo "lv2ls/lv2info find TESSAL by Corvane Audio (https://corvane.audio, no e-mail) with 2 audio inputs and 2 outputs; 16 parameters declared"

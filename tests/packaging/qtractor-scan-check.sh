@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Qtractor's plug-in scanner, a CLAP host of its own, lists TESSAL.clap as TESSAL with two audio
-# inputs and two outputs, no MIDI, fifteen parameters and an editor.
+# inputs and two outputs, no MIDI, sixteen parameters and an editor.
 set -euo pipefail
 clap="$1"
 scanner="$(dpkg -L qtractor 2> /dev/null | grep '/qtractor_plugin_scan$' | head -1 || true)"
@@ -22,7 +22,7 @@ check() {
 check name "$name" TESSAL
 check "audio inputs:outputs" "$audio" 2:2
 check "MIDI inputs:outputs" "$midi" 0:0
-check "parameters in:out" "$parameters" 15:0
+check "parameters in:out" "$parameters" 16:0
 check path "$path" "$clap"
 [[ ",$flags," == *,GUI,* ]] || { echo "FAIL: no editor among '$flags' ($line)"; status=1; }
 [ $status -ne 0 ] || echo "Qtractor lists $name: audio $audio, MIDI $midi, parameters $parameters, $flags"

@@ -117,7 +117,7 @@ TEST_F (WindowFixture, DoubleClickReturnsAKnobToItsDefault)
     EXPECT_TRUE (waitUntil ([&] { return hostText ("decay") == "2.20 s"; })) << hostText ("decay");
 }
 
-TEST_F (WindowFixture, TypeButtonsAndTheSmartSwitch)
+TEST_F (WindowFixture, TypeButtonsAndTheSwitches)
 {
     struct Cell
     {
@@ -133,4 +133,16 @@ TEST_F (WindowFixture, TypeButtonsAndTheSmartSwitch)
     EXPECT_TRUE (waitUntil ([&] { return hostText ("smart") == "Off"; }));
     click ("smart");
     EXPECT_TRUE (waitUntil ([&] { return hostText ("smart") == "On"; }));
+
+    // FREEZE lights, and the tail view shows the tail held.
+    const auto switchArea = map->bounds ("freeze"), tailArea = map->bounds ("tail").reduced (3);
+    const auto unlit = steadyShot (switchArea), decaying = steadyShot (tailArea);
+    click ("freeze");
+    EXPECT_TRUE (waitUntil ([&] { return hostText ("freeze") == "On"; }));
+    EXPECT_TRUE (waitUntil ([&] { return !looksSame (shot (switchArea), unlit); })) << "FREEZE is not lit";
+    EXPECT_TRUE (waitUntil ([&] { return !looksSame (shot (tailArea), decaying); })) << "the tail view does not show it";
+    keepScreenshot ("freeze-on");
+    click ("freeze");
+    EXPECT_TRUE (waitUntil ([&] { return hostText ("freeze") == "Off"; }));
+    EXPECT_TRUE (waitUntil ([&] { return looksSame (shot (tailArea), decaying); })) << "the decay is back";
 }

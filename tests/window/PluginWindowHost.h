@@ -20,7 +20,7 @@ public:
     ~PluginWindowHost();
 
     juce::AudioPluginInstance& plugin() { return *instance; }
-    // The plug-in's parameters in the host's order (the fifteen, then the wrapper's bypass).
+    // The plug-in's parameters in the host's order (ours, then the wrapper's bypass).
     juce::AudioProcessorParameter& parameter (int index);
 
     void openEditor();

@@ -81,7 +81,7 @@ public:
     // What the host sees of a parameter, by its ID: normalised value and text.
     float hostValue (const char* parameterID);
     juce::String hostText (const char* parameterID);
-    // The fifteen normalised values the host sees, and those a factory preset gives.
+    // The normalised values the host sees, and those a factory preset gives.
     std::vector<float> hostValues();
     static std::vector<float> presetValues (const juce::String& presetName);
 

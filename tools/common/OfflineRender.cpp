@@ -6,7 +6,8 @@ Audio renderOffline (TessalAudioProcessor& processor,
                      const Audio& input,
                      int blockSize,
                      double tailSeconds,
-                     const std::function<void (double)>& progress)
+                     const std::function<void (double)>& progress,
+                     const std::function<void()>& inputEnded)
 {
     const int length = input.buffer.getNumSamples() + static_cast<int> (std::ceil (tailSeconds * input.rate));
     Audio output;
@@ -20,8 +21,14 @@ Audio renderOffline (TessalAudioProcessor& processor,
     processor.prepareToPlay (input.rate, blockSize);
     juce::AudioBuffer<float> block (2, blockSize);
     juce::MidiBuffer midi;
+    bool ended = false;
     for (int offset = 0; offset < length; offset += blockSize)
     {
+        if (inputEnded && !ended && offset >= input.buffer.getNumSamples())
+        {
+            inputEnded();
+            ended = true;
+        }
         const int n = std::min (blockSize, length - offset);
         block.setSize (2, n, false, false, true);
         for (int ch = 0; ch < 2; ++ch)

@@ -31,7 +31,9 @@ const char* const usage = "usage: tessal-render [options] INPUT OUTPUT\n"
                           "  --bits 16|24|32f sample type written (default 32f for WAV and AIFF, 24 for FLAC)\n"
                           "  --rate HZ        sample rate for --impulse and --demo (default 48000)\n"
                           "  --block N        host block size (default 512)\n"
-                          "  --tail SECONDS   time rendered after the input (default: the plug-in's reported tail)\n"
+                          "  --tail SECONDS   time rendered after the input (default: the plug-in's reported tail);\n"
+                          "                   with --set freeze=On the input's tail is frozen where it ends\n"
+                          "                   and held this long\n"
                           "  -h, --help       this text;  --version  the version\n";
 
 using Failure = ToolFailure;
@@ -192,14 +194,27 @@ private:
     double started = juce::Time::getMillisecondCounterHiRes();
 };
 
+// With FREEZE on, the input plays into the reverb unfrozen and the freeze comes on where it ends:
+// the tail rendered after it is the input's reverb, held (for --tail seconds, or as long as the
+// unfrozen settings' tail).
 Audio render (TessalAudioProcessor& processor, const Audio& input, const Options& options, const juce::String& label)
 {
+    auto& freeze = *processor.parameters.getParameter (ParameterIDs::freeze);
+    const bool freezeAfterInput = freeze.getValue() > 0.5f;
+    if (freezeAfterInput)
+        freeze.setValueNotifyingHost (0.0f);
     Progress progress (label);
-    return renderOffline (processor,
-                          input,
-                          options.blockSize,
-                          options.tailSeconds.value_or (processor.getTailLengthSeconds()),
-                          [&progress] (double done) { progress.update (done); });
+    return renderOffline (
+        processor,
+        input,
+        options.blockSize,
+        options.tailSeconds.value_or (processor.getTailLengthSeconds()),
+        [&progress] (double done) { progress.update (done); },
+        [&freeze, freezeAfterInput]
+        {
+            if (freezeAfterInput)
+                freeze.setValueNotifyingHost (1.0f);
+        });
 }
 
 // What a render wrote, in one line: the file, its format, length and peak level.

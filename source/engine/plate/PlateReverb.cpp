@@ -75,6 +75,7 @@ void PlateReverb::prepare (double fs)
     decayGain.coef = inputDiffusion1.coef = inputDiffusion2.coef = smoothing;
     decayDiffusion1.coef = decayDiffusion2.coef = smoothing;
     depth.coef = FastMath::onePoleCoefficient (0.25, fs);
+    freeze.prepare (fs);
 
     reset();
     setParams (params, true);
@@ -84,6 +85,7 @@ void PlateReverb::reset() noexcept
 {
     clearSignal();
     lfoPhase = 0.0f;
+    freeze.reset();
 }
 
 void PlateReverb::clearSignal() noexcept
@@ -104,7 +106,7 @@ bool PlateReverb::holdsSignalAbove (float level) const noexcept
 bool PlateReverb::isSettled() const noexcept
 {
     return sizeScale.atRest() && decayGain.atRest() && inputDiffusion1.atRest() && inputDiffusion2.atRest()
-           && decayDiffusion1.atRest() && decayDiffusion2.atRest() && depth.atRest();
+           && decayDiffusion1.atRest() && decayDiffusion2.atRest() && depth.atRest() && !freeze.isEngaged();
 }
 
 void PlateReverb::setParams (const Params& p, bool instant) noexcept
@@ -129,6 +131,7 @@ void PlateReverb::setParams (const Params& p, bool instant) noexcept
 
     depth.target = static_cast<float> (Dsp::limit (0.0, 1.0, (double) p.modulation) * 24.0 * rateScale);
     lfoIncrement = static_cast<float> (Dsp::twoPi * 0.9 / fs);
+    freeze.setFrozen (p.freeze, instant);
 
     if (instant)
     {
@@ -147,6 +150,11 @@ int PlateReverb::blockLimit() const noexcept
 }
 
 void PlateReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
+{
+    freeze.process (inL, inR, outL, outR, numSamples, [this] (auto... block) { processBlocks (block...); });
+}
+
+void PlateReverb::processBlocks (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
 {
     for (int offset = 0; offset < numSamples;)
     {
@@ -252,6 +260,12 @@ void PlateReverb::processBlock (const float* inL, const float* inR, float* outL,
         lengthScale[i] = sizeScale.current * rateScale;
     }
     decayGain.run (g, n);
+    // Frozen, the tank's two gains hold the tail and its damping is lifted.
+    const bool frozen = freeze.isEngaged();
+    if (frozen)
+        for (int i = 0; i < n; ++i)
+            g[i] = freeze.blend (g[i], freeze.getHeldGain());
+    const float damping = frozen ? freeze.blend (dampCoef, 1.0f) : dampCoef;
     inputDiffusion1.run (id1, n);
     inputDiffusion2.run (id2, n);
     decayDiffusion1.run (dd1, n);
@@ -286,8 +300,8 @@ void PlateReverb::processBlock (const float* inL, const float* inR, float* outL,
     {
         bandwidthAt += (0.5f * (inL[i] + inR[i]) - bandwidthAt) * bandwidthCoef;
         u[i] = bandwidthAt;
-        dampedL += (eL[i] - dampedL) * dampCoef;
-        dampedR += (eR[i] - dampedR) * dampCoef;
+        dampedL += (eL[i] - dampedL) * damping;
+        dampedR += (eR[i] - dampedR) * damping;
         eL[i] = dampedL;
         eR[i] = dampedR;
         phaseAt[i] = phase = FastMath::advancePhase (phase, lfoIncrement);

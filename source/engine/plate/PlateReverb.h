@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/algorithm/AlgorithmParams.h"
+#include "engine/algorithm/FreezeHold.h"
 #include "engine/dsp/DelayLine.h"
 #include "engine/dsp/Smoothers.h"
 
@@ -56,6 +57,7 @@ private:
     static const std::array<TapSpec, 7> outputTapsL, outputTapsR;
 
     int blockLimit() const noexcept;
+    void processBlocks (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
     void processBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     // Cubic reads of one line, sample i at delay[i] from (block start + i).
     void readTank (int line, const float* delay, float* out, int n) const noexcept;
@@ -76,4 +78,5 @@ private:
     OnePole decayGain, inputDiffusion1, inputDiffusion2, decayDiffusion1, decayDiffusion2;
     OnePole depth;
     float lfoPhase = 0.0f, lfoIncrement = 0.0f;
+    FreezeHold freeze;
 };

@@ -57,6 +57,7 @@ void RoomReverb::prepare (double fs)
     phaseStep = static_cast<float> (Dsp::twoPi / fs);
     for (size_t k = 0; k < numLines; ++k)
         phaseIncrement[k] = phaseStep * lfoRateHz[k];
+    freeze.prepare (fs);
 
     reset();
     setParams (params, true);
@@ -67,6 +68,7 @@ void RoomReverb::reset() noexcept
     clearSignal();
     for (size_t k = 0; k < lines.size(); ++k)
         phase[k] = 0.37f * static_cast<float> (k);
+    freeze.reset();
 }
 
 template <typename Self, typename Fn>
@@ -100,7 +102,7 @@ bool RoomReverb::isSettled() const noexcept
     bool gainsSettled = true;
     for (size_t k = 0; k < numLines; ++k)
         gainsSettled = gainsSettled && gain[k] + (gainTarget[k] - gain[k]) * gainCoef == gain[k];
-    return gainsSettled && !delaysGliding && earlyLevel.atRest() && lateLevel.atRest() && depth.atRest();
+    return gainsSettled && !delaysGliding && earlyLevel.atRest() && lateLevel.atRest() && depth.atRest() && !freeze.isEngaged();
 }
 
 void RoomReverb::setParams (const Params& p, bool instant) noexcept
@@ -133,6 +135,7 @@ void RoomReverb::setParams (const Params& p, bool instant) noexcept
     const double c = Dsp::limit (0.0, 1.0, (double) p.character);
     earlyLevel.target = static_cast<float> (0.12 + 1.35 * c);
     lateLevel.target = static_cast<float> (1.0 - 0.4 * c);
+    freeze.setFrozen (p.freeze, instant);
 
     if (instant)
     {
@@ -229,6 +232,11 @@ int RoomReverb::blockLimit() const noexcept
 }
 
 void RoomReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
+{
+    freeze.process (inL, inR, outL, outR, numSamples, [this] (auto... block) { processBlocks (block...); });
+}
+
+void RoomReverb::processBlocks (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
 {
     for (int offset = 0; offset < numSamples;)
     {
@@ -335,7 +343,16 @@ void RoomReverb::processBlock (const float* inL, const float* inR, float* outL, 
 
     // Damping, decay gains and the feedback matrix run sample by sample, eight lines in two
     // registers: the blocks of reads are transposed to one register of lines per sample.
-    const Float4 targetLow = load4 (&gainTarget[0]), targetHigh = load4 (&gainTarget[4]);
+    Float4 targetLow = load4 (&gainTarget[0]), targetHigh = load4 (&gainTarget[4]);
+    float damping = dampCoef;
+    if (freeze.isEngaged())
+    {
+        // Frozen, the lines' gains glide to the held gain and their damping is lifted.
+        const Float4 held = splat4 (freeze.getHeldGain()), amount = splat4 (freeze.getLoopAmount());
+        targetLow += (held - targetLow) * amount;
+        targetHigh += (held - targetHigh) * amount;
+        damping = freeze.blend (dampCoef, 1.0f);
+    }
     Float4 stateLow = load4 (&dampState[0]), stateHigh = load4 (&dampState[4]);
     Float4 gainLow = load4 (&gain[0]), gainHigh = load4 (&gain[4]);
     for (int i0 = 0; i0 < n; i0 += 4)
@@ -348,8 +365,8 @@ void RoomReverb::processBlock (const float* inL, const float* inR, float* outL, 
         const int count = std::min (4, n - i0);
         for (int j = 0; j < count; ++j)
         {
-            stateLow += (low[j] - stateLow) * dampCoef;
-            stateHigh += (high[j] - stateHigh) * dampCoef;
+            stateLow += (low[j] - stateLow) * damping;
+            stateHigh += (high[j] - stateHigh) * damping;
             gainLow += (targetLow - gainLow) * gainCoef;
             gainHigh += (targetHigh - gainHigh) * gainCoef;
 

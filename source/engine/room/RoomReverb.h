@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/algorithm/AlgorithmParams.h"
+#include "engine/algorithm/FreezeHold.h"
 #include "engine/dsp/DelayLine.h"
 #include "engine/dsp/Float4.h"
 #include "engine/dsp/Smoothers.h"
@@ -71,6 +72,7 @@ private:
     // lines and their allpasses.
     template <typename Self, typename Fn>
     static void forEachStoredLine (Self& self, Fn&& fn);
+    void processBlocks (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
     void processBlock (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
     void glideDelays() noexcept;
     void placeEarlyTaps() noexcept;
@@ -106,4 +108,5 @@ private:
     OnePole earlyLevel, lateLevel, depth;
     std::array<int, 6> diffuserLength{};
     int earlyAllpassLengthL = 1, earlyAllpassLengthR = 1;
+    FreezeHold freeze;
 };

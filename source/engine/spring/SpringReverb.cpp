@@ -34,6 +34,7 @@ void SpringReverb::prepare (double fs)
     drip.coef = FastMath::onePoleCoefficient (0.05, fs);
     for (auto& spring : springs)
         spring.gain.coef = FastMath::onePoleCoefficient (0.03, fs);
+    freeze.prepare (fs);
 
     reset();
     setParams (params, true);
@@ -49,6 +50,7 @@ void SpringReverb::reset() noexcept
     }
     stagePos = 0;
     random = seed;
+    freeze.reset();
 }
 
 void SpringReverb::clearSignal() noexcept
@@ -87,7 +89,8 @@ bool SpringReverb::isSettled() const noexcept
     return drip.atRest()
            && std::all_of (springs.begin(),
                            springs.end(),
-                           [] (const Spring& spring) { return spring.delay.atRest() && spring.gain.atRest(); });
+                           [] (const Spring& spring) { return spring.delay.atRest() && spring.gain.atRest(); })
+           && !freeze.isEngaged();
 }
 
 void SpringReverb::advanceSilently (int n) noexcept
@@ -122,6 +125,7 @@ void SpringReverb::setParams (const Params& p, bool instant) noexcept
         dampCoef4[s] = spring.dampCoef;
     }
     modulationDepth = static_cast<float> (Dsp::limit (0.0, 1.0, (double) p.modulation) * 0.0006 * fs);
+    freeze.setFrozen (p.freeze, instant);
 
     if (instant)
     {
@@ -141,6 +145,11 @@ float SpringReverb::nextNoiseTarget() noexcept
 }
 
 void SpringReverb::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
+{
+    freeze.process (inL, inR, outL, outR, numSamples, [this] (auto... block) { processRuns (block...); });
+}
+
+void SpringReverb::processRuns (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept
 {
     int i = 0;
     while (i < numSamples)
@@ -180,6 +189,9 @@ void SpringReverb::processRun (const float* inL, const float* inR, float* outL, 
     alignas (16) float drive[length], dripAt[length];
     alignas (16) float chain[numSprings][length];
     float outputTap[numSprings][length];
+    // Frozen, the springs' gains hold the tail and their damping is lifted.
+    const bool frozen = freeze.isEngaged();
+    const Float4 damping = frozen ? dampCoef4 + (splat4 (1.0f) - dampCoef4) * freeze.getLoopAmount() : dampCoef4;
 
     for (int i = 0; i < n; ++i)
     {
@@ -205,7 +217,8 @@ void SpringReverb::processRun (const float* inL, const float* inR, float* outL, 
             spring.dcPrevIn = r1;
             spring.dcPrevOut = y;
             spring.gain.step();
-            chain[s][i] = spring.gain.current * y + 0.625f * drive[i];
+            const float gain = frozen ? freeze.blend (spring.gain.current, freeze.getHeldGain()) : spring.gain.current;
+            chain[s][i] = gain * y + 0.625f * drive[i];
         }
     }
 
@@ -295,7 +308,7 @@ void SpringReverb::processRun (const float* inL, const float* inR, float* outL, 
     for (int i = 0; i < n; ++i)
     {
         const Float4 filtered = lowPass2.process (lowPass1.process (Float4{ chain[0][i], chain[1][i], chain[2][i], 0.0f }));
-        dampState4 += (filtered - dampState4) * dampCoef4;
+        dampState4 += (filtered - dampState4) * damping;
         for (size_t s = 0; s < springs.size(); ++s)
             springs[s].line.write (dampState4[s]);
     }

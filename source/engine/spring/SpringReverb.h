@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/algorithm/AlgorithmParams.h"
+#include "engine/algorithm/FreezeHold.h"
 #include "engine/dsp/BiquadLanes.h"
 #include "engine/dsp/DelayLine.h"
 #include "engine/dsp/Float4.h"
@@ -71,6 +72,7 @@ private:
     // Four samples pass the chains together when every stretch is long enough that, within one
     // stage, they never depend on each other (and never on slots the run itself writes).
     static constexpr int vectorRun = 4;
+    void processRuns (const float* inL, const float* inR, float* outL, float* outR, int numSamples) noexcept;
     template <int runLength>
     void processRun (const float* inL, const float* inR, float* outL, float* outR) noexcept;
     float nextNoiseTarget() noexcept;
@@ -102,4 +104,5 @@ private:
     // The fourth-order low-passes and the damping of the three springs, one lane each.
     BiquadLanes lowPass1, lowPass2;
     Float4 dampCoef4{}, dampState4{};
+    FreezeHold freeze;
 };
