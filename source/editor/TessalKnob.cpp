@@ -1,5 +1,7 @@
 #include "editor/TessalKnob.h"
 
+#include <optional>
+
 #include "style/AppFonts.h"
 #include "style/Theme.h"
 
@@ -24,14 +26,51 @@ TessalKnob::TessalKnob (juce::AudioProcessorValueTreeState& parameters,
     label.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (label);
 
-    if (parameters.getParameter (parameterID) != nullptr)
+    parameter = parameters.getParameter (parameterID);
+    if (parameter != nullptr)
+    {
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, parameterID, slider);
+        slider.setTitle (parameter->getName (100));
+    }
+    slider.setWantsKeyboardFocus (true);
+    slider.addKeyListener (this);
     baseTextFromValue = slider.textFromValueFunction;
     if (tooltip.isNotEmpty())
         setTooltip (tooltip);
 }
 
-TessalKnob::~TessalKnob() = default;
+TessalKnob::~TessalKnob() { slider.removeKeyListener (this); }
+
+bool TessalKnob::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (parameter == nullptr || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+    const float now = parameter->getValue();
+    const auto target = [&]() -> std::optional<float>
+    {
+        const int code = key.getKeyCode();
+        if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+            return now + fineStep;
+        if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+            return now - fineStep;
+        if (code == juce::KeyPress::pageUpKey)
+            return now + coarseStep;
+        if (code == juce::KeyPress::pageDownKey)
+            return now - coarseStep;
+        if (code == juce::KeyPress::homeKey)
+            return 0.0f;
+        if (code == juce::KeyPress::endKey)
+            return 1.0f;
+        if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+            return parameter->getDefaultValue();
+        return std::nullopt;
+    }();
+    if (!target)
+        return false;
+    const juce::Slider::ScopedDragNotification gesture (slider);
+    slider.setValue (parameter->convertFrom0to1 (juce::jlimit (0.0f, 1.0f, *target)), juce::sendNotificationSync);
+    return true;
+}
 
 void TessalKnob::resized()
 {

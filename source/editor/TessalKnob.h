@@ -3,7 +3,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // A rotary knob with its caption above and its value text box below, attached to a parameter.
-class TessalKnob : public juce::Component
+// Named for assistive technology by its parameter's name (its value read as the box shows it),
+// and played from the keyboard when it has the focus: Up/Down (or Right/Left) a fine step,
+// Page Up/Page Down a coarse one, Home/End the ends, Delete/Backspace the default — each key one
+// gesture, as a host and the undo history hear a drag.
+class TessalKnob : public juce::Component, private juce::KeyListener
 {
 public:
     TessalKnob (juce::AudioProcessorValueTreeState& parameters,
@@ -27,7 +31,14 @@ public:
     juce::Slider slider;
     juce::Label label;
 
+    // The keys' steps, in shares of the knob's travel.
+    static constexpr float fineStep = 0.01f, coarseStep = 0.1f;
+
 private:
+    using juce::Component::keyPressed;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+
+    juce::RangedAudioParameter* parameter = nullptr;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     juce::String overrideText;
     std::function<juce::String (double)> baseTextFromValue;

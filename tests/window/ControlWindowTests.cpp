@@ -2,6 +2,7 @@
 
 #include "WindowFixture.h"
 
+#include "editor/TessalKnob.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -145,4 +146,27 @@ TEST_F (WindowFixture, TypeButtonsAndTheSwitches)
     click ("freeze");
     EXPECT_TRUE (waitUntil ([&] { return hostText ("freeze") == "Off"; }));
     EXPECT_TRUE (waitUntil ([&] { return looksSame (shot (tailArea), decaying); })) << "the decay is back";
+}
+
+// A knob clicked (without moving it) has the keyboard: fine and coarse steps, the ends, the
+// default; each key is an undo step of its own.
+TEST_F (WindowFixture, KeysPlayAFocusedKnob)
+{
+    TessalAudioProcessor reference;
+    const auto& decay = *reference.parameters.getParameter ("decay");
+    UserInput::click (onScreen (map->knobDial ("decay").getCentre()));
+    const float start = hostValue ("decay");
+    const auto becomes = [&] (const char* keys, float expected)
+    {
+        UserInput::key (keys);
+        EXPECT_TRUE (waitUntil ([&] { return std::abs (hostValue ("decay") - expected) < 0.002f; }))
+            << keys << ": " << hostValue ("decay") << " instead of " << expected;
+    };
+    becomes ("Up", start + TessalKnob::fineStep);
+    becomes ("Page_Down", start + TessalKnob::fineStep - TessalKnob::coarseStep);
+    becomes ("End", 1.0f);
+    becomes ("Home", 0.0f);
+    becomes ("Delete", decay.getDefaultValue());
+    becomes ("ctrl+z", 0.0f);
+    becomes ("ctrl+z", 1.0f);
 }
