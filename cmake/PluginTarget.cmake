@@ -40,6 +40,7 @@ set(TESSAL_SOURCES
     source/session/XmlReading.cpp
     source/editor/ZoomableEditor.cpp
     source/editor/TessalKnob.cpp
+    source/editor/KeyboardAccess.cpp
     source/editor/LiveLevels.cpp
     source/editor/EditorTooltipWindow.cpp
     source/editor/TessalAudioProcessorEditor.cpp

@@ -11,6 +11,7 @@
 #include "ImageTestHelpers.h"
 #include "editor/Faceplate.h"
 #include "editor/TessalAudioProcessorEditor.h"
+#include "session/ParameterTable.h"
 
 namespace
 {
@@ -678,4 +679,117 @@ TEST_F (EditorFixture, SavingAndImportingAskBeforeReplacingAnyFile)
     EXPECT_NE (folder.getChildFile ("Vox 2.tspreset").loadFileAsString(), kept);
     EXPECT_FLOAT_EQ (value ("decay"), 12.0f);
     EXPECT_EQ (componentWithID<juce::ComboBox> (e, "preset").getText(), "Vox 2");
+}
+
+// What assistive technology finds on the panel: every control once, with its role, title and (for
+// knobs and boxes) its value as shown; the displays as read-only texts; values following the
+// parameters; the captions, which repeat the knobs' names, left out.
+TEST_F (EditorFixture, EveryControlIsNamedForAssistiveTechnology)
+{
+    processor->prepareToPlay (48000.0, 512);
+    auto& e = open();
+    // Handlers exist for what is in a window.
+    shell().addToDesktop (0);
+    shell().setVisible (true);
+    pump();
+    std::vector<const juce::AccessibilityHandler*> handlers;
+    std::function<void (const juce::AccessibilityHandler&)> collect = [&] (const juce::AccessibilityHandler& h)
+    {
+        handlers.push_back (&h);
+        for (const auto* child : h.getChildren())
+            collect (*child);
+    };
+    ASSERT_NE (e.getAccessibilityHandler(), nullptr);
+    collect (*e.getAccessibilityHandler());
+    const auto titled = [&] (const juce::String& title)
+    {
+        std::vector<const juce::AccessibilityHandler*> found;
+        for (const auto* h : handlers)
+            if (h->getTitle() == title)
+                found.push_back (h);
+        return found;
+    };
+    const auto valueOf = [] (const juce::AccessibilityHandler& h)
+    { return h.getValueInterface() != nullptr ? h.getValueInterface()->getCurrentValueAsString() : juce::String(); };
+
+    using Role = juce::AccessibilityRole;
+    const struct
+    {
+        const char* title;
+        Role role;
+        const char* value; // nullptr: not checked
+    } expected[] = {
+        { "Preset bank", Role::comboBox, "Vocals" },
+        { "Preset", Role::comboBox, nullptr },
+        { "Previous preset", Role::button, nullptr },
+        { "Next preset", Role::button, nullptr },
+        { "Save", Role::button, nullptr },
+        { "Load", Role::button, nullptr },
+        { "Zoom", Role::comboBox, nullptr },
+        { "Donate", Role::button, nullptr },
+        { "Settings A", Role::toggleButton, nullptr },
+        { "Settings B", Role::toggleButton, nullptr },
+        { "Copy the settings to the other slot", Role::button, nullptr },
+        { "Algorithm", Role::group, nullptr },
+        { "Room", Role::radioButton, nullptr },
+        { "Plate", Role::radioButton, nullptr },
+        { "Spring", Role::radioButton, nullptr },
+        { "Decay", Role::slider, "2.20 s" },
+        { "Size", Role::slider, "50%" },
+        { "Pre-Delay", Role::slider, nullptr }, // reads SMART's frame while it holds the wet back
+        { "Character", Role::slider, "50%" },
+        { "Damping", Role::slider, "7.0 kHz" },
+        { "Modulation", Role::slider, "30%" },
+        { "Width", Role::slider, "100%" },
+        { "FREEZE", Role::toggleButton, nullptr },
+        { "Clear the tail", Role::button, nullptr },
+        { "SMART", Role::toggleButton, nullptr },
+        { "Smart Strength", Role::slider, "60%" },
+        { "Duck", Role::slider, "0%" },
+        { "Low Cut", Role::slider, "120 Hz" },
+        { "High Cut", Role::slider, "11.0 kHz" },
+        { "MIX LOCK", Role::toggleButton, nullptr },
+        { "Dry/Wet", Role::slider, "30%" },
+        { "Output Gain", Role::slider, "0.0 dB" },
+        { "Tail", Role::staticText, nullptr },
+        { "Dry note", Role::staticText, "SMART off" },
+        { "Harmonic scope", Role::staticText, nullptr },
+        { "Tail EQ", Role::staticText, "low cut 120 Hz, high cut 11.0 kHz" },
+        { "Output level", Role::staticText, "silent" },
+    };
+    for (const auto& c : expected)
+    {
+        const auto found = titled (c.title);
+        ASSERT_EQ (found.size(), 1u) << c.title;
+        EXPECT_EQ (found[0]->getRole(), c.role) << c.title;
+        if (c.value != nullptr)
+        {
+            EXPECT_EQ (valueOf (*found[0]), c.value) << c.title;
+        }
+    }
+    EXPECT_EQ (titled ("Decay")[0]->getDescription(), parameterInfo (ParameterIDs::decay).tooltip)
+        << "the tooltip as description";
+    for (const auto* caption : { "DECAY", "PRESET", "ZOOM" })
+        EXPECT_TRUE (titled (caption).empty()) << caption << ": a caption is left out";
+    EXPECT_TRUE (titled ("Plate")[0]->getCurrentState().isChecked());
+
+    // Values follow the parameters; Undo, disabled and so left out so far, is there once there is
+    // something to undo.
+    EXPECT_TRUE (titled ("Undo").empty());
+    auto& decay = *processor->parameters.getParameter ("decay");
+    decay.beginChangeGesture();
+    set (*processor, "decay", 5.0f);
+    decay.endChangeGesture();
+    set (*processor, "type", 2.0f);
+    set (*processor, "freeze", 1.0f);
+    pump (200);
+    EXPECT_EQ (valueOf (*titled ("Decay")[0]), "5.00 s");
+    EXPECT_TRUE (titled ("Spring")[0]->getCurrentState().isChecked());
+    EXPECT_FALSE (titled ("Plate")[0]->getCurrentState().isChecked());
+    EXPECT_TRUE (valueOf (*titled ("Tail")[0]).endsWith ("FROZEN")) << valueOf (*titled ("Tail")[0]);
+    EXPECT_TRUE (titled ("FREEZE")[0]->getCurrentState().isChecked());
+    handlers.clear();
+    collect (*e.getAccessibilityHandler());
+    ASSERT_EQ (titled ("Undo").size(), 1u);
+    EXPECT_EQ (titled ("Undo")[0]->getRole(), Role::button);
 }

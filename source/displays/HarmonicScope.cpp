@@ -1,5 +1,7 @@
 #include "displays/HarmonicScope.h"
 
+#include "displays/DisplayAccessibility.h"
+
 #include "style/AppFonts.h"
 #include "style/SkeuoPanel.h"
 #include "style/Theme.h"
@@ -216,4 +218,17 @@ void HarmonicScope::paintLegend (juce::Graphics& g) const
     legend (Theme::accent, "TAIL (WHAT YOU HEAR)", true);
     legend (Theme::clash, "CLASH REMOVED", true);
     legend (Theme::cyan, "DRY PARTIALS", false);
+}
+
+HarmonicScope::HarmonicScope() { setTitle ("Harmonic scope"); }
+
+std::unique_ptr<juce::AccessibilityHandler> HarmonicScope::createAccessibilityHandler()
+{
+    return displayAccessibility (*this,
+                                 [this]() -> juce::String
+                                 {
+                                     if (!smartOn)
+                                         return "SMART off";
+                                     return "clash removed " + juce::String (-shown.reductionDb, 1) + " dB";
+                                 });
 }

@@ -10,6 +10,10 @@
 class HarmonicScope : public juce::Component, public juce::SettableTooltipClient
 {
 public:
+    HarmonicScope();
+    // Read by assistive technology as a short text of what it shows.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     // The rounding of its recessed well's corners.
     static constexpr float wellCorner = 5.0f;
 

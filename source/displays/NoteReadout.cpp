@@ -1,5 +1,7 @@
 #include "displays/NoteReadout.h"
 
+#include "displays/DisplayAccessibility.h"
+
 #include "style/AppFonts.h"
 #include "style/SkeuoPanel.h"
 #include "style/Theme.h"
@@ -113,4 +115,18 @@ void NoteReadout::paint (juce::Graphics& g)
         g.setColour (Theme::textDim.withAlpha ((juce::uint8) 0x99));
     g.setFont (AppFonts::numeric (17.0f));
     g.drawText (dbText, right.row (20.0f), juce::Justification::centredRight, true);
+}
+
+NoteReadout::NoteReadout() { setTitle ("Dry note"); }
+
+std::unique_ptr<juce::AccessibilityHandler> NoteReadout::createAccessibilityHandler()
+{
+    return displayAccessibility (*this,
+                                 [this]() -> juce::String
+                                 {
+                                     if (!smartEnabled)
+                                         return "SMART off";
+                                     return (hasNote ? noteText + ", " + hzText : juce::String ("no pitch")) + ", clash cut "
+                                            + dbText;
+                                 });
 }

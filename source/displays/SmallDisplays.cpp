@@ -1,5 +1,8 @@
 #include "displays/SmallDisplays.h"
 
+#include "displays/DisplayAccessibility.h"
+#include "session/ParameterTable.h"
+
 #include "style/AppFonts.h"
 #include "style/SkeuoPanel.h"
 #include "style/Theme.h"
@@ -250,4 +253,31 @@ void DonateButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
         juce::Rectangle<float> (textX, body.getY(), std::max (std::max (w - 0.5f - textX, 0.0f) - 10.0f, 0.0f), body.getHeight()),
         juce::Justification::centred,
         true);
+}
+
+StereoMeter::StereoMeter() { setTitle ("Output level"); }
+
+std::unique_ptr<juce::AccessibilityHandler> StereoMeter::createAccessibilityHandler()
+{
+    return displayAccessibility (*this,
+                                 [this]
+                                 {
+                                     const float peak = std::max (peakL, peakR);
+                                     return peak > 1.0e-5f ? "peak " + juce::String (20.0f * std::log10 (peak), 1) + " dB"
+                                                           : juce::String ("silent");
+                                 });
+}
+
+EqResponseView::EqResponseView() { setTitle ("Tail EQ"); }
+
+std::unique_ptr<juce::AccessibilityHandler> EqResponseView::createAccessibilityHandler()
+{
+    return displayAccessibility (*this,
+                                 [this]
+                                 {
+                                     const auto& low = parameterInfo (ParameterIDs::lowCut);
+                                     const auto& high = parameterInfo (ParameterIDs::highCut);
+                                     return "low cut " + low.valueToText (low, shownLowCut) + ", high cut "
+                                            + high.valueToText (high, shownHighCut);
+                                 });
 }

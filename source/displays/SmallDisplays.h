@@ -28,6 +28,10 @@ private:
 class StereoMeter : public juce::Component
 {
 public:
+    StereoMeter();
+    // Read by assistive technology as a short text of what it shows.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     // The rounding of its recessed well's corners.
     static constexpr float wellCorner = 3.0f;
 
@@ -48,6 +52,10 @@ public:
 class EqResponseView : public juce::Component
 {
 public:
+    EqResponseView();
+    // Read by assistive technology as a short text of what it shows.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     // The rounding of its recessed well's corners.
     static constexpr float wellCorner = 4.0f;
 

@@ -1,5 +1,7 @@
 #include "displays/TailView.h"
 
+#include "displays/DisplayAccessibility.h"
+
 #include "engine/algorithm/Algorithm.h"
 #include "engine/room/RoomReverb.h"
 
@@ -260,4 +262,11 @@ void TailView::update (const Shown& next)
         repaint();
     else
         repaint (wetMeterBounds().expanded (1.0f).getSmallestIntegerContainer());
+}
+
+TailView::TailView() { setTitle ("Tail"); }
+
+std::unique_ptr<juce::AccessibilityHandler> TailView::createAccessibilityHandler()
+{
+    return displayAccessibility (*this, [this] { return preDelayText() + ", " + rt60Text(); });
 }

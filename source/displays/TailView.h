@@ -11,6 +11,10 @@
 class TailView : public juce::Component
 {
 public:
+    TailView();
+    // Read by assistive technology as a short text of what it shows.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     // The rounding of its recessed well's corners.
     static constexpr float wellCorner = 5.0f;
 

@@ -22,16 +22,100 @@ juce::PathStrokeType thinStroke (float thickness)
 }
 } // namespace
 
+// A cell as assistive technology sees it: a radio button named by its algorithm, checked while
+// selected, pressed to select it. It paints nothing and leaves the mouse to the selector.
+class TypeSelector::Cell : public juce::Component
+{
+public:
+    Cell (TypeSelector& selector, int cellIndex) : owner (selector), index (cellIndex)
+    {
+        setInterceptsMouseClicks (false, false);
+        setTitle (algorithmNames[(size_t) index]);
+        setDescription (juce::String (typeCaptions[index]).toLowerCase().replace ("  ", " "));
+    }
+
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override
+    {
+        struct Handler : juce::AccessibilityHandler
+        {
+            explicit Handler (Cell& c)
+                : juce::AccessibilityHandler (c,
+                                              juce::AccessibilityRole::radioButton,
+                                              juce::AccessibilityActions().addAction (juce::AccessibilityActionType::press,
+                                                                                      [&c] { c.owner.choose (c.index); }))
+                , cell (c)
+            {
+            }
+
+            juce::AccessibleState getCurrentState() const override
+            {
+                const auto state = juce::AccessibilityHandler::getCurrentState().withCheckable();
+                return cell.owner.getSelected() == cell.index ? state.withChecked() : state;
+            }
+
+            Cell& cell;
+        };
+        return std::make_unique<Handler> (*this);
+    }
+
+private:
+    TypeSelector& owner;
+    const int index;
+};
+
 TypeSelector::TypeSelector (juce::RangedAudioParameter& typeParameter)
     : attachment (typeParameter,
                   [this] (float value)
                   {
                       selected = static_cast<int> (indexOf (algorithmAt (juce::roundToInt (value))));
                       repaint();
+                      if (auto* handler = getAccessibilityHandler())
+                          handler->notifyAccessibilityEvent (juce::AccessibilityEvent::valueChanged);
                   })
 {
+    setTitle ("Algorithm");
     setTooltip (parameterInfo (ParameterIDs::type).tooltip);
+    setDescription (getTooltip());
+    setWantsKeyboardFocus (true);
+    for (int i = 0; i < numAlgorithms; ++i)
+    {
+        cells[(size_t) i] = std::make_unique<Cell> (*this, i);
+        addAndMakeVisible (*cells[(size_t) i]);
+    }
     attachment.sendInitialUpdate();
+}
+
+TypeSelector::~TypeSelector() = default;
+
+void TypeSelector::resized()
+{
+    for (int i = 0; i < numAlgorithms; ++i)
+        cells[(size_t) i]->setBounds (cellBounds (i).toNearestInt());
+}
+
+void TypeSelector::choose (int index)
+{
+    if (index >= 0 && index < numAlgorithms && index != selected)
+        attachment.setValueAsCompleteGesture ((float) index);
+}
+
+bool TypeSelector::keyPressed (const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    if (key.getModifiers().isAnyModifierKeyDown())
+        return false;
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::leftKey)
+        choose (std::max (0, selected - 1));
+    else if (code == juce::KeyPress::downKey || code == juce::KeyPress::rightKey)
+        choose (std::min (numAlgorithms - 1, selected + 1));
+    else
+        return false;
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> TypeSelector::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
 }
 
 juce::Rectangle<float> TypeSelector::cellBounds (int index) const noexcept
@@ -72,12 +156,7 @@ void TypeSelector::mouseExit (const juce::MouseEvent&)
     }
 }
 
-void TypeSelector::mouseDown (const juce::MouseEvent& e)
-{
-    const int cell = cellAt (e.position);
-    if (cell >= 0 && cell != selected)
-        attachment.setValueAsCompleteGesture ((float) cell);
-}
+void TypeSelector::mouseDown (const juce::MouseEvent& e) { choose (cellAt (e.position)); }
 
 void TypeSelector::paint (juce::Graphics& g)
 {

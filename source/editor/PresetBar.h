@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/TitledComboBox.h"
 #include "presets/PresetManager.h"
 
 // The preset bar: a bank and a preset to pick, the step buttons that walk every preset as one
@@ -43,7 +44,7 @@ private:
     PresetManager& presets;
     juce::LookAndFeel& dialogLookAndFeel;
     juce::Label caption;
-    juce::ComboBox bankBox, presetBox;
+    TitledComboBox bankBox, presetBox;
     juce::TextButton previousButton{ "<" }, nextButton{ ">" }, saveButton{ "Save" }, loadButton{ "Load" },
         deleteButton{ "Delete" };
     bool userBankShown = false;

@@ -55,6 +55,15 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
     for (const auto& [display, corner] : wellDisplays())
         display->getProperties().set ("wellBehind", true);
 
+    keyboard = std::make_unique<KeyboardAccess> (*this);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    keyboard->onRingMoved = [this]
+    {
+        repaint (focusRing.expanded (2));
+        focusRing = keyboard->getRingBounds();
+        repaint (focusRing.expanded (2));
+    };
+
     setSize (designWidth, designHeight);
     startTimer (liveRefreshMs);
     timerCallback();
@@ -62,6 +71,11 @@ TessalAudioProcessorEditor::TessalAudioProcessorEditor (TessalAudioProcessor& p)
 
 TessalAudioProcessorEditor::~TessalAudioProcessorEditor()
 {
+    // A control with the focus lets it go before anything is taken down, and the reading order
+    // goes first: the framework moves the focus on as the controls are removed.
+    if (auto* focused = getCurrentlyFocusedComponent(); focused != nullptr && isParentOf (focused))
+        focused->giveAwayKeyboardFocus();
+    keyboard.reset();
     stopTimer();
     setLookAndFeel (nullptr);
     --processor.openEditors;
@@ -140,6 +154,14 @@ std::array<std::pair<juce::Component*, float>, 5> TessalAudioProcessorEditor::we
                { &noteReadout, NoteReadout::wellCorner },
                { &eqView, EqResponseView::wellCorner },
                { &stereoMeter, StereoMeter::wellCorner } } };
+}
+
+void TessalAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    if (focusRing.isEmpty())
+        return;
+    g.setColour (Theme::cyan);
+    g.drawRoundedRectangle (focusRing.toFloat().reduced (1.25f), 5.0f, 2.5f);
 }
 
 void TessalAudioProcessorEditor::paint (juce::Graphics& g)

@@ -7,11 +7,13 @@
 #include "displays/TypeSelector.h"
 #include "editor/EditorLayout.h"
 #include "editor/EditorTooltipWindow.h"
+#include "editor/KeyboardAccess.h"
 #include "editor/LiveLevels.h"
 #include "editor/PanelArtwork.h"
 #include "editor/PresetBar.h"
 #include "editor/SessionControls.h"
 #include "editor/TessalKnob.h"
+#include "editor/TitledComboBox.h"
 #include "editor/ZoomableEditor.h"
 #include "plugin/PluginProcessor.h"
 #include "style/SkeuomorphicLookAndFeel.h"
@@ -30,7 +32,15 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    bool keyPressed (const juce::KeyPress& key) override { return sessionControls.keyPressed (key); }
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        return sessionControls.keyPressed (key) || keyboard->keyPressed (key);
+    }
+    void paintOverChildren (juce::Graphics&) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
+    {
+        return keyboard != nullptr ? keyboard->createTraverser() : juce::Component::createKeyboardFocusTraverser();
+    }
     int getSavedZoomPercent() const override;
     void zoomChanged (int percent, bool persist) override;
 
@@ -91,7 +101,7 @@ private:
     HoverTooltips tooltips{ *this, lookAndFeel, 500 };
     PanelArtwork artwork;
     PresetBar presetBar;
-    juce::ComboBox zoomBox;
+    TitledComboBox zoomBox;
     juce::Label zoomLabel;
     DonateButton donateButton;
     SessionControls sessionControls{ processor };
@@ -115,6 +125,9 @@ private:
     EqResponseView eqView;
     StereoMeter stereoMeter;
     LiveLevels liveLevels;
+    std::unique_ptr<KeyboardAccess> keyboard;
+    // Around the control with the keyboard focus (empty when none has it).
+    juce::Rectangle<int> focusRing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TessalAudioProcessorEditor)
 };

@@ -2,8 +2,11 @@
 
 #include "WindowFixture.h"
 
+#include "editor/KeyboardAccess.h"
 #include "editor/TessalKnob.h"
 #include "plugin/PluginProcessor.h"
+#include "session/ParameterTable.h"
+#include "style/Theme.h"
 
 namespace
 {
@@ -155,6 +158,7 @@ TEST_F (WindowFixture, KeysPlayAFocusedKnob)
     TessalAudioProcessor reference;
     const auto& decay = *reference.parameters.getParameter ("decay");
     UserInput::click (onScreen (map->knobDial ("decay").getCentre()));
+    ASSERT_TRUE (waitUntil ([&] { return focusRingAround ("decay"); }));
     const float start = hostValue ("decay");
     const auto becomes = [&] (const char* keys, float expected)
     {
@@ -169,4 +173,70 @@ TEST_F (WindowFixture, KeysPlayAFocusedKnob)
     becomes ("Delete", decay.getDefaultValue());
     becomes ("ctrl+z", 0.0f);
     becomes ("ctrl+z", 1.0f);
+}
+
+// Tab visits every control that can take the focus once, in reading order, and comes round again;
+// the focus ring (cyan) is seen round each in turn. Space toggles a switch, the arrows choose the
+// algorithm.
+TEST_F (WindowFixture, TabVisitsEveryControlInReadingOrder)
+{
+    const auto ringSeen = [this] (const juce::String& id) { return focusRingAround (id); };
+
+    std::vector<juce::String> order;
+    for (const auto* id : KeyboardAccess::readingOrder())
+        if (juce::String (id) != "delete" && juce::String (id) != "undo"
+            && juce::String (id) != "redo") // nothing to delete or undo yet
+            order.emplace_back (id);
+    const auto decay = std::find (order.begin(), order.end(), "decay");
+    ASSERT_NE (decay, order.end());
+    std::rotate (order.begin(), decay, order.end());
+
+    UserInput::click (onScreen (map->knobDial ("decay").getCentre()));
+    ASSERT_TRUE (waitUntil ([&] { return ringSeen ("decay"); })) << "no ring round the clicked knob";
+    for (size_t k = 1; k <= order.size(); ++k)
+    {
+        const auto& id = order[k % order.size()];
+        UserInput::key ("Tab");
+        EXPECT_TRUE (waitUntil ([&] { return ringSeen (id); })) << "Tab " << k << " did not reach " << id;
+        EXPECT_FALSE (ringSeen (order[k - 1])) << "the ring stayed round " << order[k - 1];
+        if (id == "bank")
+        {
+            // A box opens from the keyboard, and Escape closes it again.
+            const auto menusBefore = popups().size();
+            UserInput::key ("Return");
+            EXPECT_TRUE (waitUntil ([&] { return popups().size() > menusBefore; })) << "Return did not open the bank box";
+            UserInput::key ("Escape");
+            EXPECT_TRUE (waitUntil ([&] { return popups().size() == menusBefore; })) << "Escape did not close it";
+        }
+    }
+    keepScreenshot ("focus-ring");
+
+    // Back one: the algorithm group, where the arrows choose.
+    UserInput::key ("shift+Tab");
+    ASSERT_TRUE (waitUntil ([&] { return ringSeen ("type"); })) << "Shift+Tab did not go back";
+    UserInput::key ("Down");
+    EXPECT_TRUE (waitUntil ([&] { return hostText ("type") == "Spring"; }));
+    UserInput::key ("Up Up");
+    EXPECT_TRUE (waitUntil ([&] { return hostText ("type") == "Room"; }));
+
+    // On to the SMART switch, which Space toggles.
+    const auto smart = std::find (order.begin(), order.end(), "smart") - order.begin();
+    for (long k = 0; k <= smart; ++k)
+        UserInput::key ("Tab");
+    ASSERT_TRUE (waitUntil ([&] { return ringSeen ("smart"); }));
+    UserInput::key ("space");
+    EXPECT_TRUE (waitUntil ([&] { return hostText ("smart") == "Off"; })) << "Space did not switch SMART";
+    UserInput::key ("space");
+    EXPECT_TRUE (waitUntil ([&] { return hostText ("smart") == "On"; }));
+
+    // The ring at the smallest and largest zoom, round a knob given the focus by a click.
+    for (const auto& [keys, percent] : { std::pair{ "Up Up Up Up Up Up Return", 50 },
+                                         std::pair{ "Down Down Down Down Down Down Down Down Down Down Down Return", 200 } })
+    {
+        chooseFromMenu ("zoom", keys);
+        ASSERT_TRUE (waitForWindowWidth (EditorMap::designWidth * percent / 100)) << percent;
+        UserInput::click (onScreen (map->knobDial ("duck").getCentre()));
+        EXPECT_TRUE (waitUntil ([&] { return ringSeen ("duck"); })) << percent << " %";
+        keepScreenshot ("focus-ring-" + juce::String (percent));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "plugin/PluginProcessor.h"
 #include "session/ParameterTable.h"
+#include "style/Theme.h"
 
 namespace
 {
@@ -269,6 +270,16 @@ void WindowFixture::keepImage (const juce::String& name, const juce::Image& imag
 }
 
 float WindowFixture::hostValue (const char* parameterID) { return host->parameter (indexOf (parameterID)).getValue(); }
+
+bool WindowFixture::focusRingAround (const juce::String& id) const
+{
+    auto area = map->bounds (id);
+    if (ParameterIDs::indexOf (id.toStdString()) < numParameters
+        && parameterInfo (id.toStdString()).kind == ParameterInfo::Kind::number)
+        area = area.withTrimmedTop (map->caption (id).getHeight());
+    const auto edge = shot (area.expanded (4).withHeight (3));
+    return pixelsNear (edge, Theme::cyan, 60) > edge.getWidth() / 2;
+}
 
 juce::String WindowFixture::hostText (const char* parameterID)
 {

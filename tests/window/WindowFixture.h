@@ -75,6 +75,9 @@ public:
     juce::Image steadyShot (juce::Rectangle<int> designArea);
     // Saves what the screen shows into the screenshot folder (TESSAL_WINDOW_SHOTS), if one is set.
     void keepScreenshot (const juce::String& name, juce::Rectangle<int> screenArea = {}) const;
+    // Whether the keyboard focus ring (cyan) is drawn round the control: along the top edge of its
+    // bounds (a knob's: its dial and value box), 4 pixels out, clear of the control itself.
+    bool focusRingAround (const juce::String& componentID) const;
     // Saves an image there too (for a comparison that failed, say).
     static void keepImage (const juce::String& name, const juce::Image& image);
 
