@@ -101,9 +101,15 @@ struct FreezeRig
 
 // Over a minute of freeze the wet level stays within 1 dB of its level as the freeze began, for
 // every algorithm at every rate, with chunk sizes from 7 to 256 samples; the idling through
-// silence never drops it.
+// silence never drops it. A checking build, which looks for memory and undefined behaviour and
+// runs many times slower, holds each case for 5 s: the minute's figure is the optimised build's.
 TEST (Freeze, HoldsTheTailsLevelForAMinute)
 {
+#if TESSAL_CHECKING_BUILD
+    constexpr int heldSeconds = 5;
+#else
+    constexpr int heldSeconds = 60;
+#endif
     const struct
     {
         double rate;
@@ -121,7 +127,7 @@ TEST (Freeze, HoldsTheTailsLevelForAMinute)
             const double began = rig.levelDb (1.0, FreezeRig::silence);
             ASSERT_GT (began, -40.0) << "a tail to hold";
             double lowest = began, highest = began;
-            for (int second = 2; second <= 60; ++second)
+            for (int second = 2; second <= heldSeconds; ++second)
             {
                 const double level = rig.levelDb (1.0, FreezeRig::silence);
                 lowest = std::min (lowest, level);
