@@ -10,7 +10,7 @@ if(TESSAL_USE_FFTW)
     find_path(TESSAL_FFTW3_INCLUDE fftw3.h)
     if(TESSAL_FFTW3F_STATIC AND TESSAL_FFTW3_INCLUDE)
         set(TESSAL_HAS_FFTW ON)
-        foreach(format_target TESSAL_VST3 TESSAL_LV2 TESSAL_Standalone)
+        foreach(format_target TESSAL_VST3 TESSAL_LV2 TESSAL_LV2_Mono TESSAL_Standalone)
             target_link_options(${format_target} PRIVATE "LINKER:--exclude-libs,ALL")
         endforeach()
 

@@ -26,7 +26,29 @@ juce_add_plugin(TESSAL
 target_compile_definitions(TESSAL_LV2 PRIVATE "JucePlugin_LV2URI=\"${TESSAL_LV2_URI}\"")
 # Runs after JUCE's own step that writes the bundle's data files.
 add_custom_command(TARGET TESSAL_LV2 POST_BUILD
-    COMMAND "${CMAKE_COMMAND}" "-DTTL=$<TARGET_FILE_DIR:TESSAL_LV2>/dsp.ttl"
+    COMMAND "${CMAKE_COMMAND}" "-DTTL=$<TARGET_FILE_DIR:TESSAL_LV2>/dsp.ttl" "-DNAME=TESSAL"
+            -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/FixLv2Data.cmake"
+    VERBATIM)
+
+# An LV2 plug-in's ports are fixed in its bundle's data, one layout per plug-in: for mono tracks
+# TESSAL is a second plug-in, "TESSAL Mono" (mono in, stereo out), in a bundle of its own. It is
+# JUCE's LV2 client on the same shared code, built as juce_add_plugin builds TESSAL_LV2, with the
+# mono layout chosen when the client makes the processor.
+set(TESSAL_LV2_MONO_URI "${TESSAL_LV2_URI}-mono")
+add_library(TESSAL_LV2_Mono MODULE)
+target_include_directories(TESSAL_LV2_Mono PRIVATE $<TARGET_PROPERTY:TESSAL,INCLUDE_DIRECTORIES>)
+target_link_libraries(TESSAL_LV2_Mono PRIVATE TESSAL juce::juce_audio_plugin_client_LV2)
+target_compile_definitions(TESSAL_LV2_Mono PRIVATE "JucePlugin_LV2URI=\"${TESSAL_LV2_MONO_URI}\""
+                                                   "JucePlugin_PreferredChannelConfigurations={1,2}")
+target_link_options(TESSAL_LV2_Mono PRIVATE "LINKER:--no-undefined")
+set_target_properties(TESSAL_LV2_Mono PROPERTIES
+    OUTPUT_NAME TESSAL-Mono
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/TESSAL_artefacts/$<CONFIG>/LV2/TESSAL-Mono.lv2")
+add_dependencies(TESSAL_All TESSAL_LV2_Mono)
+add_custom_command(TARGET TESSAL_LV2_Mono POST_BUILD
+    COMMAND juce_lv2_helper "$<TARGET_FILE:TESSAL_LV2_Mono>"
+    COMMAND "${CMAKE_COMMAND}" "-DTTL=$<TARGET_FILE_DIR:TESSAL_LV2_Mono>/dsp.ttl" "-DNAME=TESSAL Mono"
             -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/FixLv2Data.cmake"
     VERBATIM)
 

@@ -82,6 +82,7 @@ run_ctest() {
 # Where a user installation puts each piece; install-user.sh and uninstall.sh share the list.
 user_vst3="$HOME/.vst3/TESSAL.vst3"
 user_lv2="$HOME/.lv2/TESSAL.lv2"
+user_lv2_mono="$HOME/.lv2/TESSAL-Mono.lv2"
 user_clap="$HOME/.clap/TESSAL.clap"
 user_bin="$HOME/.local/bin"
 user_desktop_entry="${XDG_DATA_HOME:-$HOME/.local/share}/applications/tessal.desktop"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Copies a finished build into the current user's folders: the VST3 and LV2 bundles, the CLAP, the
-# standalone application and the command-line tools with their manual pages, and a desktop
-# entry for the standalone.
+# Copies a finished build into the current user's folders: the VST3 and LV2 bundles (the LV2 in
+# stereo and for mono tracks), the CLAP, the standalone application and the command-line tools
+# with their manual pages, and a desktop entry for the standalone.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$TESSAL_BUILD_DIR/CMakeCache.txt")"
@@ -15,6 +15,7 @@ copy_bundle() {
 }
 copy_bundle "$artefacts/VST3/TESSAL.vst3" "$user_vst3"
 copy_bundle "$artefacts/LV2/TESSAL.lv2" "$user_lv2"
+copy_bundle "$artefacts/LV2/TESSAL-Mono.lv2" "$user_lv2_mono"
 if [ -f "$artefacts/CLAP/TESSAL.clap" ]; then
     mkdir -p "$(dirname "$user_clap")"
     install -m 755 "$artefacts/CLAP/TESSAL.clap" "$user_clap"

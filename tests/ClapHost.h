@@ -224,6 +224,9 @@ struct ClapFixture : testing::Test
         return sent.events;
     }
 
+    // The channels of the input port given to the plug-in: two, or one for a mono track.
+    uint32_t inputChannels = 2;
+
     // One block through the plug-in, on whichever thread calls it.
     void processBlock (const clap_plugin_t* p,
                        float* const* in,
@@ -233,7 +236,7 @@ struct ClapFixture : testing::Test
                        EventList& events,
                        SentEvents& sent)
     {
-        clap_audio_buffer_t input{ const_cast<float**> (in), nullptr, 2, 0, 0 };
+        clap_audio_buffer_t input{ const_cast<float**> (in), nullptr, inputChannels, 0, 0 };
         clap_audio_buffer_t output{ const_cast<float**> (out), nullptr, 2, 0, 0 };
         const clap_process_t process{ steadyTime, n, nullptr, &input, &output, 1, 1, &events.list, &sent.list };
         EXPECT_EQ (p->process (p, &process), CLAP_PROCESS_CONTINUE);

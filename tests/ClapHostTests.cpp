@@ -1,5 +1,6 @@
 #include "ClapHost.h"
 #include "HostedPlugin.h"
+#include "clap/ClapAudioPortsConfig.h"
 #include "plugin/PluginProcessor.h"
 
 #include <algorithm>
@@ -135,6 +136,69 @@ TEST_F (ClapFixture, RendersTheSamplesOfTheOtherFormatsUnderTheSameAutomation)
     reference->releaseResources();
     EXPECT_GT (clapAudio.getMagnitude (0, clapAudio.getNumSamples()), 0.01f);
     EXPECT_EQ (largestDifference (clapAudio, referenceAudio), 0.0f);
+}
+
+// A host on a mono track chooses the mono configuration: one input channel, stereo out, and the
+// sound, to the last bit, of the track's signal on both sides of the stereo configuration.
+TEST_F (ClapFixture, AMonoTrackConfigurationSoundsAsItsSignalOnBothSides)
+{
+    const auto& configs = extension<ClapPluginAudioPortsConfig> (plugin, clapExtAudioPortsConfig);
+    ASSERT_EQ (configs.count (plugin), 2u);
+    const struct
+    {
+        const char* name;
+        uint32_t inputs;
+        const char* inputType;
+    } expected[] = { { "Stereo", 2, CLAP_PORT_STEREO }, { "Mono in, stereo out", 1, CLAP_PORT_MONO } };
+    for (uint32_t i = 0; i < 2; ++i)
+    {
+        ClapAudioPortsConfig config{};
+        ASSERT_TRUE (configs.get (plugin, i, &config));
+        EXPECT_EQ (config.id, i);
+        EXPECT_STREQ (config.name, expected[i].name);
+        EXPECT_EQ (config.main_input_channel_count, expected[i].inputs);
+        EXPECT_STREQ (config.main_input_port_type, expected[i].inputType);
+        EXPECT_EQ (config.main_output_channel_count, 2u);
+        EXPECT_STREQ (config.main_output_port_type, CLAP_PORT_STEREO);
+    }
+    ClapAudioPortsConfig none{};
+    EXPECT_FALSE (configs.get (plugin, 2, &none));
+    EXPECT_FALSE (configs.select (plugin, 2));
+
+    // Chosen while inactive only; the ports follow the choice.
+    ASSERT_TRUE (plugin->activate (plugin, rate, 1, blockSize));
+    EXPECT_FALSE (configs.select (plugin, 1));
+    plugin->deactivate (plugin);
+    ASSERT_TRUE (configs.select (plugin, 1));
+    const auto& ports = extension<clap_plugin_audio_ports_t> (plugin, CLAP_EXT_AUDIO_PORTS);
+    clap_audio_port_info_t input{}, output{};
+    ASSERT_TRUE (ports.get (plugin, 0, true, &input));
+    ASSERT_TRUE (ports.get (plugin, 0, false, &output));
+    EXPECT_EQ (input.channel_count, 1u);
+    EXPECT_STREQ (input.port_type, CLAP_PORT_MONO);
+    EXPECT_EQ (input.in_place_pair, CLAP_INVALID_ID);
+    EXPECT_EQ (output.channel_count, 2u);
+    EXPECT_EQ (output.in_place_pair, CLAP_INVALID_ID);
+
+    auto bothSides = burst();
+    bothSides.copyFrom (1, 0, bothSides, 0, 0, bothSides.getNumSamples());
+    auto monoTrack = bothSides;
+    juce::Random leftovers (99); // what a host may leave in the buffer the plug-in does not read
+    for (int i = 0; i < monoTrack.getNumSamples(); ++i)
+        monoTrack.setSample (1, i, leftovers.nextFloat() - 0.5f);
+    inputChannels = 1;
+    play (plugin, monoTrack, [] (int, EventList&) {});
+    inputChannels = 2;
+    const auto* stereo = create();
+    play (stereo, bothSides, [] (int, EventList&) {});
+    stereo->destroy (stereo);
+    EXPECT_GT (bothSides.getMagnitude (1, (int) (0.5 * rate), 4410), 1.0e-3f); // a tail on the right
+    EXPECT_EQ (largestDifference (monoTrack, bothSides), 0.0f);
+
+    ASSERT_TRUE (configs.select (plugin, 0));
+    ASSERT_TRUE (ports.get (plugin, 0, true, &input));
+    EXPECT_EQ (input.channel_count, 2u);
+    EXPECT_EQ (input.in_place_pair, 1u);
 }
 
 TEST_F (ClapFixture, AutomationTakesEffectAtItsSample)

@@ -8,6 +8,7 @@
 namespace
 {
 constexpr auto lv2Uri = "https://corvane.audio/plugins/tessal";
+constexpr auto lv2MonoUri = "https://corvane.audio/plugins/tessal-mono"; // the mono track's plug-in
 constexpr int processBlockSize = 512;
 
 struct HostFixture : testing::TestWithParam<const char*>
@@ -39,9 +40,10 @@ struct HostFixture : testing::TestWithParam<const char*>
             setenv ("HOME", emptyHome.getFile().getFullPathName().toRawUTF8(), 1);
             format = std::make_unique<juce::LV2PluginFormat>();
             setenv ("HOME", savedHome.toRawUTF8(), 1);
-            const auto known =
+            auto known =
                 format->searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), false);
-            ASSERT_EQ (known, juce::StringArray (lv2Uri)) << "the LV2 host sees more than the built bundle";
+            known.sort (false);
+            ASSERT_EQ (known, juce::StringArray (lv2Uri, lv2MonoUri)) << "the LV2 host sees more than the built bundles";
             format->findAllTypesForFile (types, lv2Uri);
         }
 #endif
@@ -89,6 +91,39 @@ struct HostFixture : testing::TestWithParam<const char*>
         return audio;
     }
 
+    // TESSAL as a host puts it on a mono track: the VST3 with its input bus made mono, the LV2
+    // plug-in made for mono tracks.
+    std::unique_ptr<juce::AudioPluginInstance> makeMonoInstance()
+    {
+        if (!isLv2())
+        {
+            auto made = makeInstance();
+            if (made != nullptr)
+            {
+                EXPECT_TRUE (made->setBusesLayout (monoToStereo()));
+            }
+            return made;
+        }
+        juce::OwnedArray<juce::PluginDescription> monoTypes;
+        format->findAllTypesForFile (monoTypes, lv2MonoUri);
+        EXPECT_EQ (monoTypes.size(), 1);
+        if (monoTypes.isEmpty())
+            return nullptr;
+        EXPECT_EQ (monoTypes[0]->name, "TESSAL Mono");
+        juce::String error;
+        auto made = format->createInstanceFromDescription (*monoTypes[0], 44100.0, processBlockSize, error);
+        EXPECT_NE (made, nullptr) << error;
+        return made;
+    }
+
+    static juce::AudioProcessor::BusesLayout monoToStereo()
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (juce::AudioChannelSet::mono());
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        return layout;
+    }
+
     juce::AudioProcessorParameter* paramNamed (const juce::String& name) { return parameterNamed (*instance, name); }
 };
 } // namespace
@@ -109,7 +144,7 @@ TEST_P (HostFixture, DescriptionShowsIdentity)
     EXPECT_EQ (d.numOutputChannels, 2);
 }
 
-TEST_P (HostFixture, BusLayoutsStereoOnly)
+TEST_P (HostFixture, BusLayoutsStereoOutFromStereoOrMono)
 {
     using Set = juce::AudioChannelSet;
     const auto layout = [] (Set in, Set out)
@@ -121,9 +156,43 @@ TEST_P (HostFixture, BusLayoutsStereoOnly)
     };
     EXPECT_TRUE (instance->checkBusesLayoutSupported (layout (Set::stereo(), Set::stereo())));
     EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::mono())));
-    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())));
+    EXPECT_FALSE (instance->checkBusesLayoutSupported (layout (Set::stereo(), Set::mono())));
+    // The VST3 takes a mono input when the host asks; an LV2 plug-in's ports are fixed, and the
+    // mono input is the other plug-in's.
+    EXPECT_EQ (instance->checkBusesLayoutSupported (layout (Set::mono(), Set::stereo())), !isLv2());
     EXPECT_EQ (instance->getTotalNumInputChannels(), 2);
     EXPECT_EQ (instance->getTotalNumOutputChannels(), 2);
+}
+
+// On a mono track the plug-in gives, to the last bit, what the stereo plug-in gives for the
+// track's signal on both sides, whatever the host leaves in the output's second channel.
+TEST_P (HostFixture, AMonoTrackSoundsAsItsSignalOnBothSidesOfAStereoOne)
+{
+    auto mono = makeMonoInstance();
+    ASSERT_NE (mono, nullptr);
+    EXPECT_EQ (mono->getTotalNumInputChannels(), 1);
+    EXPECT_EQ (mono->getTotalNumOutputChannels(), 2);
+
+    constexpr double rate = 44100.0;
+    juce::AudioBuffer<float> bothSides (2, static_cast<int> (1.5 * rate));
+    bothSides.clear();
+    juce::Random random (7);
+    for (int i = 0; i < static_cast<int> (0.1 * rate); ++i)
+    {
+        const float x = random.nextFloat() - 0.5f;
+        bothSides.setSample (0, i, x);
+        bothSides.setSample (1, i, x);
+    }
+    juce::AudioBuffer<float> monoTrack (bothSides);
+    juce::Random leftovers (99);
+    for (int i = 0; i < monoTrack.getNumSamples(); ++i)
+        monoTrack.setSample (1, i, leftovers.nextFloat() - 0.5f);
+
+    playThrough (*instance, bothSides, rate, processBlockSize);
+    playThrough (*mono, monoTrack, rate, processBlockSize);
+    EXPECT_EQ (mono->getTotalNumInputChannels(), 1); // playing kept the layout
+    EXPECT_EQ (largestDifference (monoTrack, bothSides), 0.0f);
+    EXPECT_GT (bothSides.getMagnitude (1, static_cast<int> (0.5 * rate), 4410), 1.0e-3f); // a tail on the right
 }
 
 TEST_P (HostFixture, ParametersInLayoutOrderWithDefaultTexts)

@@ -17,11 +17,11 @@ inline juce::AudioProcessorParameter* parameterNamed (juce::AudioProcessor& plug
     return nullptr;
 }
 
-// Audio through a hosted plug-in as a host plays it: prepared for the rate, stereo, fed in place
-// block by block, released after.
+// Audio through a hosted plug-in as a host plays it: prepared for the rate in its layout (a mono
+// input reads the first channel), fed in place block by block, released after.
 inline void playThrough (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& audio, double rate, int blockSize)
 {
-    plugin.setPlayConfigDetails (2, 2, rate, blockSize);
+    plugin.setPlayConfigDetails (plugin.getTotalNumInputChannels(), 2, rate, blockSize);
     plugin.prepareToPlay (rate, blockSize);
     juce::MidiBuffer midi;
     for (int offset = 0; offset < audio.getNumSamples(); offset += blockSize)

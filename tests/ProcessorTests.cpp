@@ -50,13 +50,13 @@ TEST (Processor, OneUnnamedProgram)
         EXPECT_TRUE (p.getProgramName (i).isEmpty()) << i;
 }
 
-TEST (Processor, OnlyStereoInStereoOutIsSupported)
+TEST (Processor, StereoOutFromAStereoOrAMonoInput)
 {
     TessalAudioProcessor p;
     EXPECT_TRUE (p.checkBusesLayoutSupported (layoutOf (Set::stereo(), Set::stereo())));
+    EXPECT_TRUE (p.checkBusesLayoutSupported (layoutOf (Set::mono(), Set::stereo())));
 
     const std::pair<Set, Set> refused[] = {
-        { Set::mono(), Set::stereo() },
         { Set::stereo(), Set::mono() },
         { Set::mono(), Set::mono() },
         { Set::disabled(), Set::stereo() },
@@ -71,6 +71,44 @@ TEST (Processor, OnlyStereoInStereoOutIsSupported)
     juce::AudioProcessor::BusesLayout noInput;
     noInput.outputBuses.add (Set::stereo());
     EXPECT_FALSE (p.checkBusesLayoutSupported (noInput));
+}
+
+// A mono track's signal is heard as the same signal on both sides of a stereo input, to the last
+// bit, whatever the host left in the second channel (SMART, on by default, and the meters see it
+// so too).
+TEST (Processor, AMonoInputIsACentredStereoInput)
+{
+    TessalAudioProcessor mono, stereo;
+    ASSERT_TRUE (mono.setBusesLayout (layoutOf (Set::mono(), Set::stereo())));
+    EXPECT_EQ (mono.getTotalNumInputChannels(), 1);
+    EXPECT_EQ (mono.getTotalNumOutputChannels(), 2);
+    for (auto* p : { &mono, &stereo })
+    {
+        setParam (*p, "type", 2.0f); // SPRING: its input is not a plain sum of the two sides
+        p->prepareToPlay (48000.0, 480);
+    }
+
+    juce::Random random (11);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> monoBlock (2, 480), stereoBlock (2, 480);
+    for (int block = 0; block < 100; ++block)
+    {
+        for (int i = 0; i < 480; ++i)
+        {
+            const float x = block < 50 ? std::sin (0.05f * static_cast<float> (block * 480 + i)) * 0.5f : 0.0f;
+            monoBlock.setSample (0, i, x);
+            monoBlock.setSample (1, i, random.nextFloat() * 2.0f - 1.0f); // what a host may leave there
+            stereoBlock.setSample (0, i, x);
+            stereoBlock.setSample (1, i, x);
+        }
+        mono.processBlock (monoBlock, midi);
+        stereo.processBlock (stereoBlock, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 480; ++i)
+                ASSERT_EQ (monoBlock.getSample (ch, i), stereoBlock.getSample (ch, i)) << "block " << block << " channel " << ch;
+        ASSERT_EQ (mono.outputPeakR.load(), stereo.outputPeakR.load());
+    }
+    EXPECT_GT (stereoBlock.getMagnitude (0, 480), 1.0e-3f); // the tail was still ringing
 }
 
 TEST (Processor, TailLengthFollowsDecayAndPreDelayAndHasNoEndFrozen)

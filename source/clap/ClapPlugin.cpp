@@ -95,10 +95,70 @@ bool ClapPlugin::activate (double sampleRate, uint32_t, uint32_t maxFrames)
 {
     processor->setRateAndBufferSizeDetails (sampleRate, static_cast<int> (maxFrames));
     processor->prepareToPlay (sampleRate, static_cast<int> (maxFrames));
+    active = true;
     return true;
 }
 
-void ClapPlugin::deactivate() { processor->releaseResources(); }
+void ClapPlugin::deactivate()
+{
+    processor->releaseResources();
+    active = false;
+}
+
+namespace
+{
+// The port layouts a host can choose, by their CLAP IDs.
+enum PortsConfigID : clap_id
+{
+    stereoConfig = 0,
+    monoConfig = 1
+};
+} // namespace
+
+bool ClapPlugin::portInfo (bool isInput, clap_audio_port_info_t* info) const noexcept
+{
+    *info = {};
+    info->id = isInput ? 0 : 1;
+    copyText (isInput ? "Input" : "Output", info->name, CLAP_NAME_SIZE);
+    info->flags = CLAP_AUDIO_PORT_IS_MAIN;
+    const bool mono = isInput && monoInput;
+    info->channel_count = mono ? 1 : 2;
+    info->port_type = mono ? CLAP_PORT_MONO : CLAP_PORT_STEREO;
+    // Processing in place needs as many channels in as out.
+    info->in_place_pair = monoInput ? CLAP_INVALID_ID : (isInput ? 1 : 0);
+    return true;
+}
+
+bool ClapPlugin::portsConfig (uint32_t index, ClapAudioPortsConfig* config) const noexcept
+{
+    if (index > monoConfig)
+        return false;
+    const bool mono = index == monoConfig;
+    *config = {};
+    config->id = index;
+    copyText (mono ? "Mono in, stereo out" : "Stereo", config->name, CLAP_NAME_SIZE);
+    config->input_port_count = 1;
+    config->output_port_count = 1;
+    config->has_main_input = true;
+    config->main_input_channel_count = mono ? 1 : 2;
+    config->main_input_port_type = mono ? CLAP_PORT_MONO : CLAP_PORT_STEREO;
+    config->has_main_output = true;
+    config->main_output_channel_count = 2;
+    config->main_output_port_type = CLAP_PORT_STEREO;
+    return true;
+}
+
+bool ClapPlugin::selectPortsConfig (clap_id id) noexcept
+{
+    if (active || id > monoConfig)
+        return false;
+    monoInput = id == monoConfig;
+    // The processor in the same layout, as the other formats would set it.
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (monoInput ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    return processor->setBusesLayout (layout);
+}
 
 void ClapPlugin::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
@@ -299,19 +359,14 @@ const void* ClapPlugin::getExtension (const char* extensionID) const noexcept
 {
     static const clap_plugin_audio_ports_t audioPorts{
         [] (const clap_plugin_t*, bool) -> uint32_t { return 1; },
-        [] (const clap_plugin_t*, uint32_t index, bool isInput, clap_audio_port_info_t* info)
-        {
-            if (index != 0)
-                return false;
-            *info = {};
-            info->id = isInput ? 0 : 1;
-            copyText (isInput ? "Input" : "Output", info->name, CLAP_NAME_SIZE);
-            info->flags = CLAP_AUDIO_PORT_IS_MAIN;
-            info->channel_count = 2;
-            info->port_type = CLAP_PORT_STEREO;
-            info->in_place_pair = isInput ? 1 : 0;
-            return true;
-        },
+        [] (const clap_plugin_t* p, uint32_t index, bool isInput, clap_audio_port_info_t* info)
+        { return index == 0 && from (p).portInfo (isInput, info); },
+    };
+    static const ClapPluginAudioPortsConfig audioPortsConfig{
+        [] (const clap_plugin_t*) -> uint32_t { return 2; },
+        [] (const clap_plugin_t* p, uint32_t index, ClapAudioPortsConfig* config)
+        { return from (p).portsConfig (index, config); },
+        [] (const clap_plugin_t* p, clap_id id) { return from (p).selectPortsConfig (id); },
     };
     static const clap_plugin_params_t params{
         [] (const clap_plugin_t* p) { return from (p).paramCount(); },
@@ -396,6 +451,8 @@ const void* ClapPlugin::getExtension (const char* extensionID) const noexcept
 
     if (std::strcmp (extensionID, CLAP_EXT_AUDIO_PORTS) == 0)
         return &audioPorts;
+    if (std::strcmp (extensionID, clapExtAudioPortsConfig) == 0)
+        return &audioPortsConfig;
     if (std::strcmp (extensionID, CLAP_EXT_PARAMS) == 0)
         return &params;
     if (std::strcmp (extensionID, CLAP_EXT_STATE) == 0)

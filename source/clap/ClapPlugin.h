@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "clap/ClapAudioPortsConfig.h"
 #include "clap/ClapGui.h"
 #include "clap/ClapOutgoingEvents.h"
 
@@ -20,7 +21,9 @@
 #include <vector>
 
 // TESSAL as a CLAP plug-in: the same processor as the other formats behind CLAP's plug-in
-// interface and its audio-ports, params, state, latency, gui and timer-support extensions.
+// interface and its audio-ports, audio-ports-config, params, state, latency, gui and
+// timer-support extensions. A host chooses stereo in (the default) or a mono track's input; the
+// output is stereo.
 // Parameters keep the IDs the VST3 gives them (a hash of the parameter's ID), so they never change
 // as the list grows; their values are the real units the processor shows, and host automation
 // takes effect at its sample position. The editor's edits go to the host as gestures and values.
@@ -44,6 +47,10 @@ private:
     void deactivate();
     clap_process_status process (const clap_process_t* process) noexcept;
     const void* getExtension (const char* id) const noexcept;
+
+    bool portInfo (bool isInput, clap_audio_port_info_t* info) const noexcept;
+    bool portsConfig (uint32_t index, ClapAudioPortsConfig* config) const noexcept;
+    bool selectPortsConfig (clap_id id) noexcept;
 
     uint32_t paramCount() const noexcept;
     bool paramInfo (uint32_t index, clap_param_info_t* info) const noexcept;
@@ -80,6 +87,8 @@ private:
     std::unique_ptr<ClapGui> gui;
     ClapOutgoingEvents toHost;
     std::atomic<bool> processing{ false };
+    bool active = false;
+    bool monoInput = false;
     std::atomic<juce::Thread::ThreadID> threadApplyingHostChange{ nullptr };
     bool loadingState = false;
 };

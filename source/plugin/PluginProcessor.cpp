@@ -55,6 +55,10 @@ void TessalAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
+    // A mono input is heard as a centred stereo one: the host leaves the second channel as it
+    // likes (often unset) for the output.
+    if (getTotalNumInputChannels() == 1)
+        juce::FloatVectorOperations::copy (right, left, numSamples);
     const auto settings = readSettings();
 
     engine.getSmart().setPublishing (openEditors.load (std::memory_order_relaxed) > 0);
@@ -169,7 +173,9 @@ void TessalAudioProcessor::setStateInformation (const void* data, int sizeInByte
 
 bool TessalAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 {
-    return layout.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
+    // Stereo out, from a stereo input or a mono track's.
+    const auto input = layout.getMainInputChannelSet();
+    return (input == juce::AudioChannelSet::stereo() || input == juce::AudioChannelSet::mono())
            && layout.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 

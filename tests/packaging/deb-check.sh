@@ -26,11 +26,12 @@ for library in libc6 libstdc++6 libsndfile1 libfreetype6 libasound2; do
 done
 
 dpkg -x "$deb" "$scratch/root"
-listing="$(cd "$scratch/root" && find . \( -name 'TESSAL.vst3' -o -name 'TESSAL.lv2' \) -prune -print -o -type f -print | sed 's|^\./||' | sort)"
+listing="$(cd "$scratch/root" && find . \( -name 'TESSAL.vst3' -o -name 'TESSAL*.lv2' \) -prune -print -o -type f -print | sed 's|^\./||' | sort)"
 expected="usr/bin/TESSAL
 usr/bin/tessal-render
 usr/bin/tessal-snapshot
 usr/lib/clap/TESSAL.clap
+usr/lib/lv2/TESSAL-Mono.lv2
 usr/lib/lv2/TESSAL.lv2
 usr/lib/vst3/TESSAL.vst3
 usr/share/applications/tessal.desktop
@@ -42,7 +43,7 @@ usr/share/man/man1/tessal-snapshot.1.gz"
 [ "$listing" = "$expected" ] || fail "the package holds:
 $listing"
 for binary in usr/bin/TESSAL usr/bin/tessal-render usr/bin/tessal-snapshot usr/lib/clap/TESSAL.clap usr/lib/lv2/TESSAL.lv2/libTESSAL.so \
-              usr/lib/vst3/TESSAL.vst3/Contents/x86_64-linux/TESSAL.so; do
+              usr/lib/lv2/TESSAL-Mono.lv2/libTESSAL-Mono.so               usr/lib/vst3/TESSAL.vst3/Contents/x86_64-linux/TESSAL.so; do
     [ -f "$scratch/root/$binary" ] || fail "no $binary"
     if readelf --sections "$scratch/root/$binary" | grep -q '\.symtab'; then fail "$binary is not stripped"; fi
 done

@@ -15,7 +15,7 @@ fail() {
 
 # The installed items: bundles as whole folders, everything else as files.
 listing() {
-    (cd "$1" && find . \( -name 'TESSAL.vst3' -o -name 'TESSAL.lv2' \) -prune -print -o -type f -print | sed 's|^\./||' | sort)
+    (cd "$1" && find . \( -name 'TESSAL.vst3' -o -name 'TESSAL*.lv2' \) -prune -print -o -type f -print | sed 's|^\./||' | sort)
 }
 
 prefix="$scratch/prefix"
@@ -24,6 +24,7 @@ expected="bin/TESSAL
 bin/tessal-render
 bin/tessal-snapshot
 lib/clap/TESSAL.clap
+lib/lv2/TESSAL-Mono.lv2
 lib/lv2/TESSAL.lv2
 lib/vst3/TESSAL.vst3
 share/applications/tessal.desktop
@@ -36,6 +37,8 @@ share/man/man1/tessal-snapshot.1.gz"
 $(listing "$prefix")"
 [ -f "$prefix/lib/vst3/TESSAL.vst3/Contents/x86_64-linux/TESSAL.so" ] || fail "VST3 bundle without its library"
 [ -f "$prefix/lib/lv2/TESSAL.lv2/manifest.ttl" ] && [ -f "$prefix/lib/lv2/TESSAL.lv2/libTESSAL.so" ] || fail "LV2 bundle incomplete"
+[ -f "$prefix/lib/lv2/TESSAL-Mono.lv2/manifest.ttl" ] && [ -f "$prefix/lib/lv2/TESSAL-Mono.lv2/libTESSAL-Mono.so" ] \
+    || fail "mono LV2 bundle incomplete"
 for program in TESSAL tessal-render tessal-snapshot; do
     [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
 done
@@ -57,6 +60,7 @@ expected=".clap/TESSAL.clap
 .local/share/man/man1/TESSAL.1.gz
 .local/share/man/man1/tessal-render.1.gz
 .local/share/man/man1/tessal-snapshot.1.gz
+.lv2/TESSAL-Mono.lv2
 .lv2/TESSAL.lv2
 .vst3/TESSAL.vst3"
 [ "$(listing "$home")" = "$expected" ] || fail "install-user.sh gave:
