@@ -25,10 +25,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://corvane.audio")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The standalone loads the JACK library only when a JACK server (JACK's own or PipeWire's) runs.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2 | pipewire-jack")
 # CPack starts every line after the first with the space the control file needs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "stereo reverb plug-in with SMART harmonic clean-up
-TESSAL is a free stereo reverb by Corvane Audio, as VST3 and LV2 plug-ins
-and a standalone application. Three algorithms: ROOM (early reflections and
+TESSAL is a free stereo reverb by Corvane Audio, as VST3, LV2 and CLAP
+plug-ins for stereo and mono tracks and a standalone application that plays
+through JACK, PipeWire or ALSA. Three algorithms: ROOM (early reflections and
 an 8-line feedback delay network), PLATE (a figure-8 plate tank) and SPRING
 (three dispersive springs). SMART listens to the dry signal and removes,
 frequency by frequency, the tail energy that clashes with the notes played.

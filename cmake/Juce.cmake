@@ -16,6 +16,11 @@ set(TESSAL_JUCE_SETTINGS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0
     JUCE_MODAL_LOOPS_PERMITTED=1)
+# The standalone plays through JACK (and PipeWire's JACK) beside ALSA on Linux. The framework loads
+# libjack when it looks for a server, so nothing depends on it; building needs JACK's headers.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    list(APPEND TESSAL_JUCE_SETTINGS JUCE_JACK=1)
+endif()
 
 # The JUCE modules, flags and compiled-in resources every copy of the shared code is built with.
 function(tessal_use_juce target)

@@ -52,6 +52,10 @@ add_custom_command(TARGET TESSAL_LV2_Mono POST_BUILD
             -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/FixLv2Data.cmake"
     VERBATIM)
 
+# The standalone application is our own (source/standalone), around JUCE's standalone window.
+target_sources(TESSAL_Standalone PRIVATE source/standalone/TessalStandaloneApp.cpp)
+target_compile_definitions(TESSAL_Standalone PRIVATE JUCE_USE_CUSTOM_PLUGIN_STANDALONE_APP=1)
+
 set(TESSAL_SOURCES
     source/plugin/PluginProcessor.cpp
     source/session/ParameterSnapshot.cpp

@@ -14,14 +14,16 @@ TESSAL_PACKAGES=(
     juce-modules-source libfreetype-dev libasound2-dev libx11-dev libxext-dev libxrandr-dev
     libxinerama-dev libxcursor-dev libxcomposite-dev
     libfftw3-dev libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool lilv-utils serdi clang dpf-source
+    libjack-jackd2-dev
 )
 # Only the tests want these: other LV2 plug-ins and the bundles that define LV2 itself, as a musician's
 # machine has them (the LV2 host tests must not see them), the peer the benchmarks compare with, and
-# the synthesiser and General MIDI instruments SMART is measured on, and Qtractor, whose scanner
-# loads the CLAP (with JACK 2's headers, which FluidSynth's accept too: JACK 1's would make the two
-# exclude each other).
-TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev groff-base dpkg-dev lintian clang-format libjack-jackd2-dev
-                      libfluidsynth-dev fluid-soundfont-gm qtractor)
+# the synthesiser and General MIDI instruments SMART is measured on, Qtractor, whose scanner
+# loads the CLAP, a JACK server the standalone is played through, and the validators of the desktop
+# entry and the AppStream data. (The build takes JACK 2's headers, which FluidSynth's accept too:
+# JACK 1's would make the two exclude each other.)
+TESSAL_TEST_PACKAGES=(dragonfly-reverb-lv2 lv2-dev groff-base dpkg-dev lintian clang-format
+                      libfluidsynth-dev fluid-soundfont-gm qtractor jackd2 desktop-file-utils appstream)
 
 # timed LABEL COMMAND...: runs the command and prints (on stderr) how long it took, so that a test
 # run's log shows where its time went.
@@ -86,6 +88,8 @@ user_lv2_mono="$HOME/.lv2/TESSAL-Mono.lv2"
 user_clap="$HOME/.clap/TESSAL.clap"
 user_bin="$HOME/.local/bin"
 user_desktop_entry="${XDG_DATA_HOME:-$HOME/.local/share}/applications/tessal.desktop"
+user_metainfo="${XDG_DATA_HOME:-$HOME/.local/share}/metainfo/audio.corvane.tessal.metainfo.xml"
+user_icon="${XDG_DATA_HOME:-$HOME/.local/share}/icons/hicolor/scalable/apps/audio.corvane.tessal.svg"
 user_programs=(TESSAL tessal-render tessal-snapshot)
 # Beside ~/.local/bin, where man finds pages for the programs there.
 user_man="$HOME/.local/share/man/man1"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Copies a finished build into the current user's folders: the VST3 and LV2 bundles (the LV2 in
 # stereo and for mono tracks), the CLAP, the standalone application and the command-line tools
-# with their manual pages, and a desktop entry for the standalone.
+# with their manual pages, and for the standalone a desktop entry, its icon and its AppStream data.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$TESSAL_BUILD_DIR/CMakeCache.txt")"
@@ -36,3 +36,6 @@ echo "Installed the manual pages in $user_man"
 mkdir -p "$(dirname "$user_desktop_entry")"
 sed "s|^Exec=.*|Exec=$user_bin/TESSAL|" "$TESSAL_ROOT/resources/tessal.desktop" > "$user_desktop_entry"
 echo "Installed $user_desktop_entry"
+install -D -m 644 "$TESSAL_BUILD_DIR/share/metainfo/audio.corvane.tessal.metainfo.xml" "$user_metainfo"
+install -D -m 644 "$TESSAL_ROOT/resources/audio.corvane.tessal.svg" "$user_icon"
+echo "Installed $user_metainfo and $user_icon"

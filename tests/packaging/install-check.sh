@@ -30,9 +30,11 @@ lib/vst3/TESSAL.vst3
 share/applications/tessal.desktop
 share/doc/tessal/changelog.gz
 share/doc/tessal/copyright
+share/icons/hicolor/scalable/apps/audio.corvane.tessal.svg
 share/man/man1/TESSAL.1.gz
 share/man/man1/tessal-render.1.gz
-share/man/man1/tessal-snapshot.1.gz"
+share/man/man1/tessal-snapshot.1.gz
+share/metainfo/audio.corvane.tessal.metainfo.xml"
 [ "$(listing "$prefix")" = "$expected" ] || fail "cmake --install gave:
 $(listing "$prefix")"
 [ -f "$prefix/lib/vst3/TESSAL.vst3/Contents/x86_64-linux/TESSAL.so" ] || fail "VST3 bundle without its library"
@@ -57,15 +59,20 @@ expected=".clap/TESSAL.clap
 .local/bin/tessal-render
 .local/bin/tessal-snapshot
 .local/share/applications/tessal.desktop
+.local/share/icons/hicolor/scalable/apps/audio.corvane.tessal.svg
 .local/share/man/man1/TESSAL.1.gz
 .local/share/man/man1/tessal-render.1.gz
 .local/share/man/man1/tessal-snapshot.1.gz
+.local/share/metainfo/audio.corvane.tessal.metainfo.xml
 .lv2/TESSAL-Mono.lv2
 .lv2/TESSAL.lv2
 .vst3/TESSAL.vst3"
 [ "$(listing "$home")" = "$expected" ] || fail "install-user.sh gave:
 $(listing "$home")"
 grep -qx "Exec=$home/.local/bin/TESSAL" "$home/.local/share/applications/tessal.desktop" || fail "desktop entry does not start the installed standalone"
+desktop-file-validate "$home/.local/share/applications/tessal.desktop" || fail "the installed desktop entry is not valid"
+appstreamcli validate --no-net "$home/.local/share/metainfo/audio.corvane.tessal.metainfo.xml" > "$scratch/appstream.log" \
+    || fail "the installed AppStream data is not valid: $(cat "$scratch/appstream.log")"
 "$home/.local/bin/tessal-render" --list-presets > /dev/null || fail "installed tessal-render does not run"
 if command -v man > /dev/null; then
     PATH="$home/.local/bin:$PATH" HOME="$home" MANPATH= man -w tessal-render | grep -q "^$home/.local/share/man" \

@@ -10,13 +10,10 @@
 
 #include "plugin/PluginProcessor.h"
 
-#include <csignal>
+#include "ChildProgram.h"
+
 #include <ctime>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace juce
 {
@@ -50,59 +47,21 @@ double messageThreadShare (double seconds = 5.0)
 // time: the least of three measurements is the one closest to what the code itself costs.
 double leastOfThree (const std::function<double()>& measure) { return std::min ({ measure(), measure(), measure() }); }
 
-// A program started as a user would, with a home of its own; its main thread is its message thread.
-class ChildProgram
+// The share of a core a program's main thread (its message thread) uses over the next five seconds.
+double mainThreadShare (const ChildProgram& program)
 {
-public:
-    ChildProgram (std::vector<std::string> arguments, const juce::File& homeFolder) : home (homeFolder)
+    const auto cpuSeconds = [&program]
     {
-        std::vector<std::string> environment;
-        for (char** variable = environ; *variable != nullptr; ++variable)
-            if (!juce::String (*variable).startsWith ("HOME="))
-                environment.emplace_back (*variable);
-        environment.push_back ("HOME=" + home.getFullPathName().toStdString());
-        std::vector<char*> envp, argv;
-        for (auto& variable : environment)
-            envp.push_back (variable.data());
-        envp.push_back (nullptr);
-        for (auto& argument : arguments)
-            argv.push_back (argument.data());
-        argv.push_back (nullptr);
-        if (posix_spawn (&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-            pid = -1;
-    }
-
-    ~ChildProgram()
-    {
-        if (pid > 0)
-        {
-            kill (pid, SIGTERM);
-            waitpid (pid, nullptr, 0);
-        }
-        home.deleteRecursively();
-    }
-
-    bool isRunning() const { return pid > 0 && waitpid (pid, nullptr, WNOHANG) == 0; }
-
-    // The share of a core its main thread uses over the next five seconds.
-    double mainThreadShare() const
-    {
-        const auto cpuSeconds = [this]
-        {
-            std::ifstream schedstat ("/proc/" + std::to_string (pid) + "/task/" + std::to_string (pid) + "/schedstat");
-            double nanoseconds = 0.0;
-            schedstat >> nanoseconds;
-            return nanoseconds * 1.0e-9;
-        };
-        const double cpuBefore = cpuSeconds(), wallBefore = juce::Time::getMillisecondCounterHiRes();
-        juce::Thread::sleep (5000);
-        return (cpuSeconds() - cpuBefore) / ((juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0);
-    }
-
-private:
-    juce::File home;
-    pid_t pid = -1;
-};
+        const auto pid = std::to_string (program.getPid());
+        std::ifstream schedstat ("/proc/" + pid + "/task/" + pid + "/schedstat");
+        double nanoseconds = 0.0;
+        schedstat >> nanoseconds;
+        return nanoseconds * 1.0e-9;
+    };
+    const double cpuBefore = cpuSeconds(), wallBefore = juce::Time::getMillisecondCounterHiRes();
+    juce::Thread::sleep (5000);
+    return (cpuSeconds() - cpuBefore) / ((juce::Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0);
+}
 
 // A new empty home whose saved standalone state opens the editor at the given zoom.
 juce::File standaloneHome (int zoomPercent)
@@ -174,7 +133,7 @@ TEST (StandaloneEditorCost, AtRestItCostsAlmostNothing)
             ASSERT_TRUE (window.has_value()) << "the standalone's window did not appear at " << zoom << " %";
             size = window->bounds;
             juce::Thread::sleep (3000); // the first paints are over, the refresh has slowed down
-            editor = leastOfThree ([&] { return app.mainThreadShare(); });
+            editor = leastOfThree ([&] { return mainThreadShare (app); });
             ASSERT_TRUE (app.isRunning());
         }
         {
@@ -184,7 +143,7 @@ TEST (StandaloneEditorCost, AtRestItCostsAlmostNothing)
                 juce::File::createTempFile ("plain-home"));
             ASSERT_TRUE (waitForWindowAndLookAway (screen, plainWindow, "plain window", size.getWidth()).has_value());
             juce::Thread::sleep (3000);
-            plain = leastOfThree ([&] { return plainWindow.mainThreadShare(); });
+            plain = leastOfThree ([&] { return mainThreadShare (plainWindow); });
         }
         std::printf ("standalone at rest, %d %%: %.2f %% of a core; a plain window of its size %.2f %%\n",
                      zoom,
