@@ -155,10 +155,20 @@ struct JackStandalone : testing::Test
         // Every JACK program started from here, jack_lsp too, finds this server and no other.
         setenv ("JACK_DEFAULT_SERVER", server.c_str(), 1);
         setenv ("JACK_NO_START_SERVER", "1", 1);
-        jackd = std::make_unique<ChildProgram> (
-            std::vector<std::string>{
-                TESSAL_JACKD, "--no-realtime", "--name", server, "-d", "dummy", "-r", std::to_string (rate), "-p", "256" },
-            newHome ("jackd-home"));
+        jackd = std::make_unique<ChildProgram> (std::vector<std::string>{ TESSAL_JACKD,
+                                                                          "--no-realtime",
+                                                                          "--sync",
+                                                                          "--timeout",
+                                                                          "5000",
+                                                                          "--name",
+                                                                          server,
+                                                                          "-d",
+                                                                          "dummy",
+                                                                          "-r",
+                                                                          std::to_string (rate),
+                                                                          "-p",
+                                                                          "1024" },
+                                                newHome ("jackd-home"));
         ASSERT_TRUE (waitFor ([this] { return portsListed().contains ("system:playback_1"); }, 10000))
             << "the JACK server did not start";
     }
@@ -166,6 +176,19 @@ struct JackStandalone : testing::Test
     void TearDown() override { jackd.reset(); }
 
     static juce::String portsListed() { return outputOf (TESSAL_JACK_LSP " 2>/dev/null"); }
+
+    // The standalone's window on the display: by then it plays (its device is opened and the
+    // processor prepared before the window shows, which takes seconds in a sanitizer build).
+    static bool windowShown (const ChildProgram& app)
+    {
+        return waitFor (
+            [&app]
+            {
+                const auto pid = std::to_string (app.getPid());
+                return outputOf ("xdotool search --onlyvisible --pid " + pid + " --name '^TESSAL$'").isNotEmpty();
+            },
+            30000);
+    }
 
     template <typename Condition>
     static bool waitFor (Condition condition, int milliseconds)
@@ -185,7 +208,8 @@ TEST_F (JackStandalone, StartsOnTheRunningServerAndPlaysReverbThroughItsPorts)
 {
     const auto home = standaloneHome();
     ChildProgram app ({ TESSAL_STANDALONE }, home);
-    ASSERT_TRUE (waitFor ([] { return portsListed().contains ("TESSAL:out_2"); }, 20000)) << portsListed();
+    ASSERT_TRUE (windowShown (app));
+    ASSERT_TRUE (waitFor ([] { return portsListed().contains ("TESSAL:out_2"); }, 5000)) << portsListed();
     const auto ports = juce::StringArray::fromLines (portsListed());
     for (const auto* port : { "TESSAL:in_1", "TESSAL:in_2", "TESSAL:out_1", "TESSAL:out_2" })
         EXPECT_TRUE (ports.contains (port)) << port << " not in\n" << ports.joinIntoString ("\n");
@@ -237,12 +261,7 @@ TEST_F (JackStandalone, KeepsAChoiceOfAlsaWhileJackRuns)
     const auto home = standaloneHome ("<DEVICESETUP deviceType=\"ALSA\" audioOutputDeviceName=\"Default ALSA Output\" "
                                       "audioInputDeviceName=\"Default ALSA Input\"/>");
     ChildProgram app ({ TESSAL_STANDALONE }, home);
-    const auto windowShown = [&app] {
-        return outputOf ("xdotool search --onlyvisible --pid " + std::to_string (app.getPid()) + " --name '^TESSAL$'")
-            .isNotEmpty();
-    };
-    ASSERT_TRUE (waitFor (windowShown, 20000)) << "no window";
-    juce::Thread::sleep (1000); // its device opened with the window
+    ASSERT_TRUE (windowShown (app));
     EXPECT_TRUE (app.isRunning());
     EXPECT_FALSE (portsListed().contains ("TESSAL:")) << portsListed();
     EXPECT_EQ (app.interruptAndWait (10000), 0);
